@@ -1,0 +1,47 @@
+// picture-test: options, the emulated PC, a frontend, and the program.
+
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "driver/picture_test.h"
+#include "host/frontend_factory.h"
+#include "host/options.h"
+#include "host/start_screen.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Argument 0 is the program's own full path, as DOS gives it.
+std::string ProgramPath(const char* argv0) {
+  char resolved[PATH_MAX];
+  if (realpath("/proc/self/exe", resolved) != nullptr) return resolved;
+  return argv0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const host::ParseResult parsed = host::ParseOptions(argc, argv);
+  if (!parsed.options) return parsed.exitCode;
+  const host::Options& options = *parsed.options;
+
+  platform::Machine machine;
+  machine.dos.Arguments() = {ProgramPath(argv[0])};
+  for (const auto& argument : options.arguments) machine.dos.Arguments().push_back(argument);
+  if (options.date) machine.dos.SetDate(options.date->year, options.date->month, options.date->day);
+
+  std::unique_ptr<platform::Frontend> frontend;
+  try {
+    if (options.screen) host::LoadStartScreen(machine, *options.screen);
+    frontend = host::MakeFrontend(options, machine);
+  } catch (const std::exception& error) {
+    std::cerr << "picture-test: " << error.what() << "\n";
+    return 2;
+  }
+  machine.SetFrontend(frontend.get());
+  const int exitCode = driver::RunPictureTest(machine);
+  machine.SetFrontend(nullptr);
+  return exitCode;
+}

@@ -1,0 +1,33 @@
+#include "host/frontend_factory.h"
+
+#include <stdexcept>
+
+#include "host/headless_frontend.h"
+#include "host/key_script.h"
+
+namespace host {
+
+namespace {
+// A period PC spent about this on each block move into text memory and on
+// each word of it, so a full-screen zoom takes about a quarter of a second.
+constexpr platform::VideoCost kPeriodVideoCost{60'000, 200};
+}  // namespace
+
+std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine) {
+  std::optional<ScriptPlayer> player;
+  if (options.keys) player.emplace(ParseKeyScript(*options.keys));
+  if (!options.maxSpeed) machine.SetVideoCost(kPeriodVideoCost);
+
+  switch (options.display) {
+    case Display::Window:
+      throw std::runtime_error("--display=window: this build has no window frontend yet");
+    case Display::Terminal:
+      throw std::runtime_error("--display=terminal: this build has no terminal frontend yet");
+    case Display::Auto:
+    case Display::None:
+      break;
+  }
+  return std::make_unique<HeadlessFrontend>(std::move(player));
+}
+
+}  // namespace host

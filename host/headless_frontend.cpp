@@ -1,0 +1,29 @@
+#include "host/headless_frontend.h"
+
+namespace host {
+
+void HeadlessFrontend::Elapse(platform::Machine& machine, std::uint64_t microseconds) {
+  const std::uint64_t target = machine.clock.Microseconds() + microseconds;
+  // Stop the clock at each {at:MS} on the way, so its actions see that moment.
+  while (player_) {
+    const auto held = player_->HeldUntilMicroseconds();
+    if (!held || *held > target) break;
+    machine.clock.AdvanceTo(*held);
+    player_->TimePassed(machine);
+  }
+  machine.clock.AdvanceTo(target);
+}
+
+void HeadlessFrontend::InputRequested(platform::Machine& machine) {
+  if (player_ && !player_->Exhausted()) {
+    player_->InputRequested(machine, true);
+    return;
+  }
+  Frontend::InputRequested(machine);
+}
+
+void HeadlessFrontend::ProgramEnded(platform::Machine& machine) {
+  if (player_) player_->ProgramEnded(machine);
+}
+
+}  // namespace host

@@ -1,0 +1,35 @@
+#pragma once
+// The command line: options first, then the program's arguments 1 and 2.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Display { Auto, Window, Terminal, None };
+
+struct StartDate {
+  int year = 0, month = 0, day = 0;
+};
+
+struct Options {
+  Display display = Display::Auto;
+  std::optional<std::string> keys;
+  std::optional<StartDate> date;
+  std::optional<std::string> screen;
+  bool maxSpeed = false;
+  int dots = 9;
+  std::optional<std::string> sound;
+  std::vector<std::string> arguments;  // the program's arguments 1 and 2
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // empty: exit now with exitCode
+  int exitCode = 0;
+};
+
+// Prints help, version or one line naming a bad option itself (exit code 2).
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+}  // namespace host

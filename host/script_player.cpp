@@ -1,0 +1,103 @@
+#include "host/script_player.h"
+
+#include "host/screen_capture.h"
+#include "host/snapshot_actions.h"
+
+namespace host {
+
+using Kind = ScriptStep::Kind;
+
+void ScriptPlayer::RunAction(platform::Machine& machine, const ScriptStep& step) {
+  switch (step.kind) {
+    case Kind::Dump:
+      WriteScreenDump(machine, step.path);
+      break;
+    case Kind::Text:
+      WriteScreenText(machine, step.path);
+      break;
+    case Kind::Shot:
+    case Kind::Vga:
+      RunSnapshotAction(machine, step);
+      break;
+    case Kind::Type:
+      for (const auto& key : step.keys) machine.keyboard.Push(key);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScriptPlayer::GiveInput(platform::Machine& machine, const ScriptStep& step) {
+  switch (step.kind) {
+    case Kind::Key:
+      machine.keyboard.Push(step.key);
+      break;
+    case Kind::Move:
+      machine.mouse.Move(step.dx, step.dy);
+      break;
+    case Kind::Button:
+      machine.mouse.SetButton(step.button, step.down);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScriptPlayer::InputRequested(platform::Machine& machine, bool jumpTime) {
+  if (busy_) return;
+  busy_ = true;
+  while (next_ < steps_.size()) {
+    const ScriptStep& step = steps_[next_];
+    if (step.kind == Kind::At) {
+      const std::uint64_t due = step.milliseconds * 1000;
+      if (machine.clock.Microseconds() < due) {
+        if (!jumpTime) break;
+        machine.Elapse(due - machine.clock.Microseconds());
+      }
+      ++next_;
+      continue;
+    }
+    ++next_;
+    if (step.kind == Kind::Wait) {
+      machine.Elapse(step.milliseconds * 1000);
+    } else if (step.IsInput()) {
+      GiveInput(machine, step);
+      break;
+    } else {
+      RunAction(machine, step);
+    }
+  }
+  busy_ = false;
+}
+
+std::optional<std::uint64_t> ScriptPlayer::HeldUntilMicroseconds() const {
+  if (busy_ || Exhausted() || steps_[next_].kind != Kind::At) return std::nullopt;
+  return steps_[next_].milliseconds * 1000;
+}
+
+void ScriptPlayer::RunActionsUpToInput(platform::Machine& machine) {
+  while (next_ < steps_.size()) {
+    const ScriptStep& step = steps_[next_];
+    if (step.IsInput() || step.kind == Kind::At || step.kind == Kind::Wait) break;
+    RunAction(machine, step);
+    ++next_;
+  }
+}
+
+void ScriptPlayer::TimePassed(platform::Machine& machine) {
+  const auto held = HeldUntilMicroseconds();
+  if (!held || machine.clock.Microseconds() < *held) return;
+  busy_ = true;
+  ++next_;
+  RunActionsUpToInput(machine);
+  busy_ = false;
+}
+
+void ScriptPlayer::ProgramEnded(platform::Machine& machine) {
+  for (; next_ < steps_.size(); ++next_) {
+    const ScriptStep& step = steps_[next_];
+    if (!step.IsInput()) RunAction(machine, step);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+#pragma once
+// Plays a key script into a machine. Any frontend can own one: it calls the
+// player when the program asks for input and when emulated time has moved.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/key_script.h"
+#include "platform/machine.h"
+
+namespace host {
+
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+
+  bool Exhausted() const { return next_ >= steps_.size(); }
+
+  // The program asks for input and none is waiting: carries out the actions
+  // reached, then gives the next input and stops there. When jumpTime is set,
+  // a hold on {at:MS} lets the clock run up to MS at once (the program is idle).
+  void InputRequested(platform::Machine& machine, bool jumpTime);
+
+  // The clock time of a pending {at:MS} hold, if the script is held on one.
+  std::optional<std::uint64_t> HeldUntilMicroseconds() const;
+  // Emulated time has moved: runs the actions behind a hold that came due.
+  void TimePassed(platform::Machine& machine);
+
+  // The program has ended: the actions left run on the final screen; keys are dropped.
+  void ProgramEnded(platform::Machine& machine);
+
+ private:
+  void RunAction(platform::Machine& machine, const ScriptStep& step);
+  void GiveInput(platform::Machine& machine, const ScriptStep& step);
+  void RunActionsUpToInput(platform::Machine& machine);
+
+  std::vector<ScriptStep> steps_;
+  std::size_t next_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,15 @@
+#pragma once
+// The screen a run starts from, as a shell would leave it.
+
+#include <string>
+
+#include "platform/machine.h"
+
+namespace host {
+
+// Loads a 4000-byte screen image and puts the cursor at column 1 below the
+// last non-blank row (scrolling up one line when row 25 is taken). Throws
+// std::runtime_error when the file is missing, unreadable or not 4000 bytes.
+void LoadStartScreen(platform::Machine& machine, const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "run_support.h"
+
+namespace {
+
+using e2e::RunTest;
+
+class StartupTest : public RunTest {};
+
+TEST_F(StartupTest, ConsoleLineNamesThePicture) {
+  const int status = Run({"--keys={dump:s.bin}{text:s.txt}", Sample("TEST_FT.PUT")});
+  ASSERT_EQ(status, 0) << Read("stderr.txt");
+  const std::string dump = Read("s.bin");
+  ASSERT_EQ(dump.size(), 4000u);
+  const std::string text = Read("s.txt");
+  const std::string expected = "Вывод картинки в текстовом режиме " + Sample("TEST_FT.PUT");
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  // CP866 in the dump, in the console's grey on black.
+  EXPECT_EQ(dump.substr(0, 6), std::string("\x82\x07\xEB\x07\xA2\x07", 6));
+}
+
+TEST_F(StartupTest, DefaultNameIsTestFtPut) {
+  ASSERT_EQ(Run({"--keys={text:s.txt}"}), 0);
+  EXPECT_NE(Read("s.txt").find("режиме TEST_FT.PUT"), std::string::npos);
+}
+
+TEST_F(StartupTest, BadOptionsExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--display=paper"}, "display"},
+      {{"--keys={Foo}"}, "{Foo}"},
+      {{"--date=1979-01-01"}, "date"},
+      {{"--screen=missing.bin"}, "missing.bin"},
+      {{"--bogus"}, "bogus"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.mentions;
+    EXPECT_NE(Read("stderr.txt").find(c.mentions), std::string::npos) << Read("stderr.txt");
+  }
+}
+
+TEST_F(StartupTest, UnusualPictureFilesNeverHang) {
+  Write("big.put", std::string(4101, '\0'));
+  Write("tiny.put", "ab");
+  std::filesystem::create_directory(dir / "folder.put");
+  ::mkfifo((dir / "pipe.put").c_str(), 0644);
+  for (const char* name : {"big.put", "tiny.put", "folder.put", "pipe.put", "/dev/zero", "missing.put"}) {
+    EXPECT_EQ(Run({name}), 0) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Generates the 8x16 glyph tables of the text adapter and of the built-in picture font.
+
+Reads a PSF1 or PSF2 console font that has a Unicode table, looks up the glyph of
+every code of a code page through that table and writes one C++ initializer
+fragment per table: 256 glyphs x 16 bytes, byte k = scan line k, bit 7 = the
+leftmost pixel.
+
+    python3 tools/make_font_tables.py [--font PATH]
+"""
+
+import argparse
+import gzip
+import os
+import struct
+import sys
+
+REPO_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_FONT = "/usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz"
+ADAPTER_OUT = os.path.join("platform", "adapter_font.inc")
+PICTURE_OUT = os.path.join("picture", "builtin_font_glyphs.inc")
+
+GLYPH_HEIGHT = 16
+BLANK = bytes(GLYPH_HEIGHT)
+
+# Some fonts only carry the other of two Unicode points that the PC symbols are
+# commonly mapped to; the shapes are the same pointers.
+ALTERNATES = {
+    "\u25ba": "\u25b6",  # ► -> ▶
+    "\u25c4": "\u25c0",  # ◄ -> ◀
+}
+
+
+def _range(first, last):
+    return "".join(chr(c) for c in range(ord(first), ord(last) + 1))
+
+
+# Index = code; None = always blank, not looked up in the font.
+CP866 = (
+    [None]
+    + list("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼")
+    + list(_range(" ", "~"))
+    + ["⌂"]
+    + list(_range("А", "Я") + _range("а", "п"))
+    + list("░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀")
+    + list(_range("р", "я"))
+    + list("ЁёЄєЇїЎў°∙·√№¤■")
+    + [None]  # no-break space
+)
+
+CP1125 = CP866[:0xF2] + list("ҐґЄєІіЇї·√№¤■") + [None]
+
+
+def _rows(*lines):
+    assert len(lines) == GLYPH_HEIGHT
+    return bytes(lines)
+
+
+# The picture font draws its frames and shades with fixed patterns so that
+# adjacent cells join exactly, whatever the console font makes of them.
+PICTURE_PATTERNS = {
+    0xB0: _rows(*[0x44, 0x11] * 8),
+    0xB1: _rows(*[0xAA, 0x55] * 8),
+    0xB2: _rows(*[0x77, 0xDD] * 8),
+    0xB3: _rows(*[0x18] * 16),
+    0xBA: _rows(*[0x36] * 16),
+    0xC4: _rows(*[0] * 8, 0xFF, *[0] * 7),
+    0xCD: _rows(*[0] * 6, 0xFF, 0, 0xFF, *[0] * 7),
+    0xDA: _rows(*[0] * 8, 0x1F, *[0x18] * 7),
+    0xBF: _rows(*[0] * 8, 0xF8, *[0x18] * 7),
+    0xC0: _rows(*[0x18] * 8, 0x1F, *[0] * 7),
+    0xD9: _rows(*[0x18] * 8, 0xF8, *[0] * 7),
+    0xC9: _rows(*[0] * 6, 0x3F, 0x30, 0x37, *[0x36] * 7),
+    0xBB: _rows(*[0] * 6, 0xFE, 0x06, 0xF6, *[0x36] * 7),
+    0xC8: _rows(*[0x36] * 6, 0x37, 0x30, 0x3F, *[0] * 7),
+    0xBC: _rows(*[0x36] * 6, 0xF6, 0x06, 0xFE, *[0] * 7),
+    0xDB: _rows(*[0xFF] * 16),
+    0xDC: _rows(*[0] * 8, *[0xFF] * 8),
+    0xDD: _rows(*[0xF0] * 16),
+    0xDE: _rows(*[0x0F] * 16),
+    0xDF: _rows(*[0xFF] * 8, *[0] * 8),
+}
+
+BLANK_CODES = {0x00, 0x20, 0xFF}
+
+
+class FontError(Exception):
+    pass
+
+
+def _char_name(ch):
+    return "U+%04X %s" % (ord(ch), ch)
+
+
+def read_psf(path):
+    """Returns (glyphs, unicode) where unicode maps a code point to a glyph index."""
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rb") as f:
+        data = f.read()
+
+    if data[:2] == b"\x36\x04":
+        mode, charsize = data[2], data[3]
+        count = 512 if mode & 0x01 else 256
+        if not mode & 0x06:
+            raise FontError("%s: PSF1 font has no Unicode table" % path)
+        height, width = charsize, 8
+        glyph_start = 4
+        table = data[glyph_start + count * charsize:]
+        entries = _psf1_entries(table, count)
+    elif data[:4] == b"\x72\xb5\x4a\x86":
+        (_version, header_size, flags, count, charsize, height, width) = struct.unpack_from(
+            "<7I", data, 4)
+        if not flags & 0x01:
+            raise FontError("%s: PSF2 font has no Unicode table" % path)
+        glyph_start = header_size
+        table = data[glyph_start + count * charsize:]
+        entries = _psf2_entries(table, count)
+    else:
+        raise FontError("%s: not a PSF1 or PSF2 font" % path)
+
+    if width != 8 or height != GLYPH_HEIGHT or charsize != GLYPH_HEIGHT:
+        raise FontError("%s: glyphs are %dx%d, need 8x%d" % (path, width, height, GLYPH_HEIGHT))
+
+    glyphs = [data[glyph_start + i * charsize:glyph_start + (i + 1) * charsize]
+              for i in range(count)]
+    unicode = {}
+    for index, points in enumerate(entries):
+        for point in points:
+            # The first glyph listing a point is the one the console would use.
+            unicode.setdefault(point, index)
+    return glyphs, unicode
+
+
+def _psf1_entries(table, count):
+    values = struct.unpack("<%dH" % (len(table) // 2), table[:len(table) // 2 * 2])
+    entries, current, in_sequence = [], [], False
+    for value in values:
+        if value == 0xFFFF:
+            entries.append(current)
+            current, in_sequence = [], False
+            if len(entries) == count:
+                break
+        elif value == 0xFFFE:
+            # Combining sequences follow; only single points describe a glyph alone.
+            in_sequence = True
+        elif not in_sequence:
+            current.append(value)
+    if len(entries) != count:
+        raise FontError("Unicode table is truncated")
+    return entries
+
+
+def _psf2_entries(table, count):
+    entries, pos = [], 0
+    for _ in range(count):
+        end = table.find(b"\xff", pos)
+        if end < 0:
+            raise FontError("Unicode table is truncated")
+        singles = table[pos:end].split(b"\xfe", 1)[0]
+        entries.append([ord(ch) for ch in singles.decode("utf-8")])
+        pos = end + 1
+    return entries
+
+
+def build_table(code_page, glyphs, unicode):
+    assert len(code_page) == 256
+    result = []
+    for code, ch in enumerate(code_page):
+        if ch is None:
+            result.append(BLANK)
+            continue
+        index = unicode.get(ord(ch))
+        if index is None and ch in ALTERNATES:
+            index = unicode.get(ord(ALTERNATES[ch]))
+        if index is None:
+            raise FontError("font has no glyph for code 0x%02X (%s)" % (code, _char_name(ch)))
+        result.append(bytes(glyphs[index]))
+    return result
+
+
+def check_blanks(name, table):
+    blank = {code for code, glyph in enumerate(table) if glyph == BLANK}
+    if blank != BLANK_CODES:
+        raise FontError("%s: blank glyphs are %s, expected exactly %s" % (
+            name, _codes(blank), _codes(BLANK_CODES)))
+
+
+def _codes(codes):
+    return "{" + ", ".join("0x%02X" % c for c in sorted(codes)) + "}"
+
+
+def render(table, font_name):
+    lines = ["// Generated by tools/make_font_tables.py from %s; do not edit." % font_name]
+    for code, glyph in enumerate(table):
+        lines.append("%s,  // 0x%02X" % (", ".join("0x%02x" % b for b in glyph), code))
+    return "\n".join(lines) + "\n"
+
+
+def write(relative_path, text):
+    path = os.path.join(REPO_ROOT, relative_path)
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+    print("wrote %s" % relative_path)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--font", default=DEFAULT_FONT, help="PSF1/PSF2 font (optionally .gz)")
+    args = parser.parse_args(argv)
+
+    try:
+        glyphs, unicode = read_psf(args.font)
+
+        adapter = build_table(CP866, glyphs, unicode)
+        check_blanks("code page 866 table", adapter)
+
+        picture = build_table(CP1125, glyphs, unicode)
+        for code, pattern in PICTURE_PATTERNS.items():
+            picture[code] = pattern
+        check_blanks("code page 1125 table", picture)
+    except (FontError, OSError) as error:
+        print("make_font_tables: error: %s" % error, file=sys.stderr)
+        return 1
+
+    font_name = os.path.basename(args.font)
+    write(ADAPTER_OUT, render(adapter, font_name))
+    write(PICTURE_OUT, render(picture, font_name))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
