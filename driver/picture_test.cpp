@@ -5,6 +5,7 @@
 #include "platform/byte_file.h"
 #include "platform/cp866.h"
 #include "platform/fixed_text.h"
+#include "window/text_window.h"
 
 namespace driver {
 
@@ -18,6 +19,7 @@ constexpr platform::Cp866Literal kNoPictureFile{"Нет файла картин�
 
 struct DriverState {
   platform::Text79 PictureFileName;
+  window::WindowPtr PictureWindow;
 };
 
 void StartupUnits() {
@@ -47,6 +49,15 @@ bool LoadPicture(const platform::Text79& name) {
   return true;
 }
 
+// The rows go straight to the screen in the window's bright white, which
+// draws them from the picture's font block.
+void ShowPictureRows(window::TextWindow& pictureWindow) {
+  const std::uint16_t rows = picture::PictureRows();
+  for (std::uint16_t i = 1; i <= rows; ++i) {
+    pictureWindow.WriteText(3, static_cast<std::uint8_t>(i + 2), picture::PictureRowText(i));
+  }
+}
+
 void PictureTestMain() {
   platform::Machine& machine = CurrentMachine();
   DriverState state;
@@ -56,7 +67,20 @@ void PictureTestMain() {
   machine.console.Write(kShowingPicture);
   machine.console.WriteLn(state.PictureFileName);
 
-  if (!LoadPicture(state.PictureFileName)) frame::Alert(kNoPictureFile);
+  state.PictureWindow = window::MakeWindow(5, 5, 75, 22, 1, 7);
+  window::TextWindow& pictureWindow = *state.PictureWindow;
+  pictureWindow.DrawFrame(1, 1, 70, 17, window::kBuffer, window::kFrameDouble);
+  pictureWindow.SetShadow(0, 1);
+  pictureWindow.ShowWindow();
+  pictureWindow.SetTextColor(15);
+
+  if (LoadPicture(state.PictureFileName)) {
+    ShowPictureRows(pictureWindow);
+    machine.console.ReadKey();
+  } else {
+    frame::Alert(kNoPictureFile);
+  }
+  window::CloseWindow(state.PictureWindow);
 }
 
 }  // namespace

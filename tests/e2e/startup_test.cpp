@@ -21,6 +21,7 @@ TEST_F(StartupTest, ConsoleLineNamesThePicture) {
 }
 
 TEST_F(StartupTest, DefaultNameIsTestFtPut) {
+  std::filesystem::copy_file(Sample("TEST_FT.PUT"), dir / "TEST_FT.PUT");
   ASSERT_EQ(Run({"--keys={text:s.txt}"}), 0);
   EXPECT_NE(Read("s.txt").find("режиме TEST_FT.PUT"), std::string::npos);
 }

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "run_support.h"
+
+namespace {
+
+class PictureWindowTest : public e2e::RunTest {
+ protected:
+  static std::uint8_t Ch(const std::string& dump, int x, int y) {
+    return static_cast<std::uint8_t>(dump[(y - 1) * 160 + (x - 1) * 2]);
+  }
+  static std::uint8_t Attr(const std::string& dump, int x, int y) {
+    return static_cast<std::uint8_t>(dump[(y - 1) * 160 + (x - 1) * 2 + 1]);
+  }
+};
+
+TEST_F(PictureWindowTest, FrameShadowAndPictureCodesAtTheKeyWait) {
+  // The sample is 24 x 10 cells.
+  ASSERT_EQ(Run({"--keys={dump:w.bin}", Sample("TEST_FT.PUT")}), 0) << Read("stderr.txt");
+  const std::string dump = Read("w.bin");
+  ASSERT_EQ(dump.size(), 4000u);
+  EXPECT_EQ(Ch(dump, 5, 5), 0xC9);
+  EXPECT_EQ(Ch(dump, 74, 5), 0xBB);
+  EXPECT_EQ(Ch(dump, 5, 21), 0xC8);
+  EXPECT_EQ(Ch(dump, 74, 21), 0xBC);
+  EXPECT_EQ(Ch(dump, 40, 5), 0xCD);
+  EXPECT_EQ(Ch(dump, 5, 12), 0xBA);
+  EXPECT_EQ(Attr(dump, 5, 5), 0x17);
+  EXPECT_EQ(Attr(dump, 74, 21), 0x17);
+  // Shadow: last column and row, black-on-blue attribute 01h, but the first
+  // cell of each keeps the background's attribute.
+  EXPECT_EQ(Attr(dump, 75, 6), 0x01);
+  EXPECT_EQ(Attr(dump, 40, 22), 0x01);
+  EXPECT_EQ(Attr(dump, 75, 5), 0x07);
+  EXPECT_EQ(Attr(dump, 5, 22), 0x07);
+  // Picture rows from column 7, row 7, codes in reading order, in 1Fh.
+  for (int row = 0; row < 10; ++row) {
+    for (int col = 0; col < 24; ++col) {
+      EXPECT_EQ(Ch(dump, 7 + col, 7 + row), row * 24 + col + 1);
+      EXPECT_EQ(Attr(dump, 7 + col, 7 + row), 0x1F);
+    }
+  }
+  EXPECT_EQ(Ch(dump, 31, 7), ' ');
+}
+
+TEST_F(PictureWindowTest, EmptyFileShowsAnEmptyFramedWindowAndWaits) {
+  Write("empty.put", "");
+  ASSERT_EQ(Run({"--keys={dump:w.bin}x{dump:end.bin}", "empty.put"}), 0);
+  const std::string dump = Read("w.bin");
+  EXPECT_EQ(Ch(dump, 5, 5), 0xC9);
+  EXPECT_EQ(Ch(dump, 7, 7), ' ');
+  // After the key the window is gone and the screen beneath is back.
+  EXPECT_EQ(Ch(Read("end.bin"), 5, 5), ' ');
+}
+
+TEST_F(PictureWindowTest, ExactlyTheSizeLimitIsShownOneMoreIsNot) {
+  std::string limit(4100, '\0');
+  limit[0] = 8;   // 8 x 16 pixels, one cell; the rest is extra data
+  limit[2] = 16;
+  Write("limit.put", limit);
+  ASSERT_EQ(Run({"--keys={dump:w.bin}", "limit.put"}), 0);
+  EXPECT_EQ(Ch(Read("w.bin"), 7, 7), 1);
+  Write("over.put", limit + '\0');
+  ASSERT_EQ(Run({"--keys={dump:w.bin}", "over.put"}), 0);
+  EXPECT_EQ(Ch(Read("w.bin"), 7, 7), ' ');
+}
+
+}  // namespace
