@@ -9,6 +9,7 @@
 #include "host/frontend_factory.h"
 #include "host/options.h"
 #include "host/start_screen.h"
+#include "host/wav_writer.h"
 #include "platform/machine.h"
 
 namespace {
@@ -43,5 +44,12 @@ int main(int argc, char** argv) {
   machine.SetFrontend(frontend.get());
   const int exitCode = driver::RunPictureTest(machine);
   machine.SetFrontend(nullptr);
+  if (options.sound) {
+    try {
+      host::WriteWav(*options.sound, host::SpeakerSamples(machine.speaker.Events(), machine.clock.Microseconds()));
+    } catch (const std::exception& error) {
+      std::cerr << "picture-test: " << error.what() << "\n";
+    }
+  }
   return exitCode;
 }

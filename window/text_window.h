@@ -52,6 +52,9 @@ class TextWindow {
   void DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
                  std::uint8_t mode, std::uint8_t style);
 
+  // Opens the window onto the screen behind a frame growing from its centre.
+  void ZoomOpen(std::uint8_t style);
+
   std::uint8_t BackColor = 0;
   std::uint8_t TextColor = 0;
   std::uint8_t Attr = 0;
@@ -101,6 +104,16 @@ WindowPtr MakeWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uin
 void CloseWindow(WindowPtr& window);
 // Releases the window without touching the screen.
 void Done(WindowPtr& window);
+// Takes the window off the screen ring by ring, restoring the screen beneath
+// from the outside in, and releases it. Style 0 moves a frame of spaces.
+void ZoomClose(WindowPtr& window, std::uint8_t style);
+
+struct ZoomRect {
+  std::uint8_t x1, y1, x2, y2;
+  friend bool operator==(const ZoomRect&, const ZoomRect&) = default;
+};
+// The innermost ring of a window of this size: the first frame of ZoomOpen.
+ZoomRect ZoomStartRect(std::uint8_t width, std::uint8_t height);
 
 // The console's active rectangle, 1-based corners, taken as they are.
 void SetCrtWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
