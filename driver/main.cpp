@@ -35,7 +35,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::Frontend> frontend;
   try {
-    if (options.screen) host::LoadStartScreen(machine, *options.screen);
+    if (options.screen) {
+      host::LoadStartScreen(machine, *options.screen);
+    } else {
+      host::StartOnBlankScreen(machine);
+    }
     frontend = host::MakeFrontend(options, machine);
   } catch (const std::exception& error) {
     std::cerr << "picture-test: " << error.what() << "\n";

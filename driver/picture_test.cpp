@@ -1,7 +1,11 @@
 #include "driver/picture_test.h"
 
 #include "frame/alert_box.h"
-#include "picture/picture_font.h"
+#include "frame/app_frame.h"
+#include "frame/keyboard_snapshot.h"
+#include "input/demo.h"
+#include "input/key_source.h"
+#include "picture/text_picture.h"
 #include "platform/byte_file.h"
 #include "platform/cp866.h"
 #include "platform/fixed_text.h"
@@ -16,14 +20,23 @@ using platform::CurrentMachine;
 constexpr platform::Cp866Literal kDefaultPicture{"TEST_FT.PUT"};
 constexpr platform::Cp866Literal kShowingPicture{"Вывод картинки в текстовом режиме "};
 constexpr platform::Cp866Literal kNoPictureFile{"Нет файла картинки"};
+constexpr platform::Cp866Literal kTitle{"Тест модуля вывода картинки в текстовом режиме"};
+constexpr platform::Cp866Literal kFooter{"(c) 1993 Авторы теста."};
+// Shade in a colour below 8, so it comes from the adapter's font and not
+// from the picture that later fills the second block.
+constexpr std::uint8_t kFillText = 6;
 
 struct DriverState {
   platform::Text79 PictureFileName;
   window::WindowPtr PictureWindow;
 };
 
+// The units' start-up steps, in the order the program depends on.
 void StartupUnits() {
-  picture::InitPictureFont();
+  input::InitDef();
+  picture::InitTextPicture();
+  frame::InitKeyboardSnapshot();
+  frame::InitAppFrame();
 }
 
 // Reads the picture file and cuts it into glyphs; false when there is no
@@ -46,6 +59,7 @@ bool LoadPicture(const platform::Text79& name) {
   block.Release();
   file.Close();
   file.IOResult();
+  picture::LoadPictureFont();
   return true;
 }
 
@@ -67,6 +81,14 @@ void PictureTestMain() {
   machine.console.Write(kShowingPicture);
   machine.console.WriteLn(state.PictureFileName);
 
+  picture::LoadBuiltinFont();
+  picture::EnterPictureMode();
+  frame::AppFrameState& appFrame = frame::AppFrame();
+  appFrame.FrameTitle = kTitle;
+  appFrame.FrameFooter = kFooter;
+  appFrame.FrameFillText = kFillText;
+  frame::FrameStartup();
+
   state.PictureWindow = window::MakeWindow(5, 5, 75, 22, 1, 7);
   window::TextWindow& pictureWindow = *state.PictureWindow;
   pictureWindow.DrawFrame(1, 1, 70, 17, window::kBuffer, window::kFrameDouble);
@@ -76,20 +98,25 @@ void PictureTestMain() {
 
   if (LoadPicture(state.PictureFileName)) {
     ShowPictureRows(pictureWindow);
-    machine.console.ReadKey();
+    input::WaitAnyKey();
   } else {
     frame::Alert(kNoPictureFile);
   }
   window::CloseWindow(state.PictureWindow);
+  picture::LeavePictureMode();
 }
 
 }  // namespace
 
 int RunPictureTest(platform::Machine& machine) {
-  return platform::RunProgram(machine, [] {
+  const int exitCode = platform::RunProgram(machine, [] {
     StartupUnits();
     PictureTestMain();
   });
+  // A run that ended before the frame's exit leaves its window behind; its
+  // buffers belong to this machine's heap.
+  frame::AppFrame().FrameWindow.reset();
+  return exitCode;
 }
 
 }  // namespace driver

@@ -15,7 +15,7 @@ void HeadlessFrontend::Elapse(platform::Machine& machine, std::uint64_t microsec
 }
 
 void HeadlessFrontend::InputRequested(platform::Machine& machine) {
-  if (player_ && !player_->Exhausted()) {
+  if (player_ && player_->HasInputAhead()) {
     player_->InputRequested(machine, true);
     return;
   }

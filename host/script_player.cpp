@@ -17,7 +17,7 @@ void ScriptPlayer::RunAction(platform::Machine& machine, const ScriptStep& step)
       break;
     case Kind::Shot:
     case Kind::Vga:
-      RunSnapshotAction(machine, step);
+      RunSnapshotAction(machine, step, dots_);
       break;
     case Kind::Type:
       for (const auto& key : step.keys) machine.keyboard.Push(key);
@@ -43,8 +43,15 @@ void ScriptPlayer::GiveInput(platform::Machine& machine, const ScriptStep& step)
   }
 }
 
+bool ScriptPlayer::HasInputAhead() const {
+  for (std::size_t i = next_; i < steps_.size(); ++i) {
+    if (steps_[i].IsInput()) return true;
+  }
+  return false;
+}
+
 void ScriptPlayer::InputRequested(platform::Machine& machine, bool jumpTime) {
-  if (busy_) return;
+  if (busy_ || !HasInputAhead()) return;
   busy_ = true;
   while (next_ < steps_.size()) {
     const ScriptStep& step = steps_[next_];
@@ -71,7 +78,7 @@ void ScriptPlayer::InputRequested(platform::Machine& machine, bool jumpTime) {
 }
 
 std::optional<std::uint64_t> ScriptPlayer::HeldUntilMicroseconds() const {
-  if (busy_ || Exhausted() || steps_[next_].kind != Kind::At) return std::nullopt;
+  if (busy_ || next_ >= steps_.size() || steps_[next_].kind != Kind::At) return std::nullopt;
   return steps_[next_].milliseconds * 1000;
 }
 

@@ -13,9 +13,14 @@ namespace host {
 
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+  // Shots are drawn with cells `dots` pixels wide.
+  explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9)
+      : steps_(std::move(steps)), dots_(dots) {}
 
-  bool Exhausted() const { return next_ >= steps_.size(); }
+  // True while a key or mouse step is still to come. Actions after the last
+  // one wait for the end of the program, so a script can capture the screen
+  // the program leaves behind.
+  bool HasInputAhead() const;
 
   // The program asks for input and none is waiting: carries out the actions
   // reached, then gives the next input and stops there. When jumpTime is set,
@@ -36,6 +41,7 @@ class ScriptPlayer {
   void RunActionsUpToInput(platform::Machine& machine);
 
   std::vector<ScriptStep> steps_;
+  int dots_ = 9;
   std::size_t next_ = 0;
   bool busy_ = false;
 };

@@ -1,11 +1,42 @@
 #include "host/snapshot_actions.h"
 
+#include <stb/stb_image_write.h>
+
+#include <fstream>
 #include <stdexcept>
+#include <vector>
+
+#include "host/renderer.h"
+#include "host/vga_state.h"
 
 namespace host {
 
-void RunSnapshotAction(const platform::Machine& /*machine*/, const ScriptStep& step) {
-  throw std::runtime_error("screenshots are not available yet: " + step.path);
+namespace {
+
+void WriteShot(const platform::Machine& machine, int dots, const std::string& path) {
+  const FrameSize size = RenderedSize(dots);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+  RenderScreen(machine.video, machine.clock.Microseconds(), dots, pixels);
+  const int written = stbi_write_png(path.c_str(), size.width, size.height, 4, pixels.data(),
+                                     size.width * static_cast<int>(sizeof(std::uint32_t)));
+  if (written == 0) throw std::runtime_error("cannot write " + path);
+}
+
+void WriteVgaState(const platform::Machine& machine, const std::string& path) {
+  const std::string json = VgaStateJson(machine.video);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(json.data(), static_cast<std::streamsize>(json.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+void RunSnapshotAction(const platform::Machine& machine, const ScriptStep& step, int dots) {
+  if (step.kind == ScriptStep::Kind::Shot) {
+    WriteShot(machine, dots, step.path);
+  } else if (step.kind == ScriptStep::Kind::Vga) {
+    WriteVgaState(machine, step.path);
+  }
 }
 
 }  // namespace host

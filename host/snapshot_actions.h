@@ -6,6 +6,8 @@
 
 namespace host {
 
-void RunSnapshotAction(const platform::Machine& machine, const ScriptStep& step);
+// A shot is drawn with cells `dots` pixels wide (8 or 9) at the current
+// virtual time. Throws std::runtime_error when the file cannot be written.
+void RunSnapshotAction(const platform::Machine& machine, const ScriptStep& step, int dots);
 
 }  // namespace host

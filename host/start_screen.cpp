@@ -38,4 +38,6 @@ void LoadStartScreen(platform::Machine& machine, const std::string& path) {
   }
 }
 
+void StartOnBlankScreen(platform::Machine& machine) { machine.video.SetCursor(0, 1); }
+
 }  // namespace host

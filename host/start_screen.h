@@ -12,4 +12,8 @@ namespace host {
 // std::runtime_error when the file is missing, unreadable or not 4000 bytes.
 void LoadStartScreen(platform::Machine& machine, const std::string& path);
 
+// A blank screen with the cursor on row 2, below the line a shell's command
+// would have taken, so the program's own console line survives the final scroll.
+void StartOnBlankScreen(platform::Machine& machine);
+
 }  // namespace host

@@ -78,6 +78,16 @@ void VideoAdapter::SetCursorShape(std::uint8_t start, std::uint8_t end) {
   ++generation_;
 }
 
+void VideoAdapter::SetBlinkEnabled(bool enabled) {
+  blinkEnabled_ = enabled;
+  ++generation_;
+}
+
+void VideoAdapter::SetLineGraphics(bool enabled) {
+  lineGraphics_ = enabled;
+  ++generation_;
+}
+
 void VideoAdapter::SetMonoMode(bool mono) {
   monoMode_ = mono;
   ++generation_;

@@ -59,7 +59,13 @@ class VideoAdapter {
   std::uint8_t CursorEnd() const { return cursorEnd_; }
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
 
+  // Attribute bit 7: blink (true) or bright background (false).
   bool BlinkEnabled() const { return blinkEnabled_; }
+  void SetBlinkEnabled(bool enabled);
+  // In 9-dot cells, codes C0h-DFh repeat their 8th column in the 9th, so
+  // box-drawing pieces join; every other code leaves it as background.
+  bool LineGraphics() const { return lineGraphics_; }
+  void SetLineGraphics(bool enabled);
   bool MonoMode() const { return monoMode_; }
   void SetMonoMode(bool mono);
 
@@ -79,6 +85,7 @@ class VideoAdapter {
   int cursorColumn_ = 0, cursorRow_ = 0;
   std::uint8_t cursorStart_ = 13, cursorEnd_ = 14;
   bool blinkEnabled_ = true;
+  bool lineGraphics_ = true;
   bool monoMode_ = false;
   std::uint8_t statusReads_ = 0;
   std::uint64_t generation_ = 0;

@@ -28,6 +28,8 @@ void SetMode(Machine& m, std::uint8_t al) {
   video.SetPalette(kBiosTextPalette);
   video.SetCursor(0, 0);
   video.SetCursorShape(13, 14);
+  video.SetBlinkEnabled(true);
+  video.SetLineGraphics(true);
 }
 
 void Palette(Machine& m, Registers& r) {

@@ -55,6 +55,12 @@ class TextWindow {
   // Opens the window onto the screen behind a frame growing from its centre.
   void ZoomOpen(std::uint8_t style);
 
+  // Edits text in the field at (x, y), maxLen cells wide; returns with the
+  // key that ended the edit in key.
+  void EditLine(std::uint8_t x, std::uint8_t y, std::uint8_t& key, std::uint8_t maxLen,
+                platform::Text79& text);
+  void SetEditColors(std::uint8_t back, std::uint8_t text);
+
   std::uint8_t BackColor = 0;
   std::uint8_t TextColor = 0;
   std::uint8_t Attr = 0;

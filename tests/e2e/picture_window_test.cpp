@@ -16,7 +16,7 @@ class PictureWindowTest : public e2e::RunTest {
 
 TEST_F(PictureWindowTest, FrameShadowAndPictureCodesAtTheKeyWait) {
   // The sample is 24 x 10 cells.
-  ASSERT_EQ(Run({"--keys={dump:w.bin}", Sample("TEST_FT.PUT")}), 0) << Read("stderr.txt");
+  ASSERT_EQ(Run({"--keys={dump:w.bin}x", Sample("TEST_FT.PUT")}), 0) << Read("stderr.txt");
   const std::string dump = Read("w.bin");
   ASSERT_EQ(dump.size(), 4000u);
   EXPECT_EQ(Ch(dump, 5, 5), 0xC9);
@@ -27,12 +27,13 @@ TEST_F(PictureWindowTest, FrameShadowAndPictureCodesAtTheKeyWait) {
   EXPECT_EQ(Ch(dump, 5, 12), 0xBA);
   EXPECT_EQ(Attr(dump, 5, 5), 0x17);
   EXPECT_EQ(Attr(dump, 74, 21), 0x17);
-  // Shadow: last column and row, black-on-blue attribute 01h, but the first
-  // cell of each keeps the background's attribute.
+  // Shadow: the frame's shade in the last column and row, in attribute 01h,
+  // but the first cell of each keeps the shade's own 16h.
   EXPECT_EQ(Attr(dump, 75, 6), 0x01);
+  EXPECT_EQ(Ch(dump, 75, 6), 0xB2);
   EXPECT_EQ(Attr(dump, 40, 22), 0x01);
-  EXPECT_EQ(Attr(dump, 75, 5), 0x07);
-  EXPECT_EQ(Attr(dump, 5, 22), 0x07);
+  EXPECT_EQ(Attr(dump, 75, 5), 0x16);
+  EXPECT_EQ(Attr(dump, 5, 22), 0x16);
   // Picture rows from column 7, row 7, codes in reading order, in 1Fh.
   for (int row = 0; row < 10; ++row) {
     for (int col = 0; col < 24; ++col) {
@@ -58,10 +59,10 @@ TEST_F(PictureWindowTest, ExactlyTheSizeLimitIsShownOneMoreIsNot) {
   limit[0] = 8;   // 8 x 16 pixels, one cell; the rest is extra data
   limit[2] = 16;
   Write("limit.put", limit);
-  ASSERT_EQ(Run({"--keys={dump:w.bin}", "limit.put"}), 0);
+  ASSERT_EQ(Run({"--keys={dump:w.bin}x", "limit.put"}), 0);
   EXPECT_EQ(Ch(Read("w.bin"), 7, 7), 1);
   Write("over.put", limit + '\0');
-  ASSERT_EQ(Run({"--keys={dump:w.bin}", "over.put"}), 0);
+  ASSERT_EQ(Run({"--keys={dump:w.bin}x", "over.put"}), 0);
   EXPECT_EQ(Ch(Read("w.bin"), 7, 7), ' ');
 }
 

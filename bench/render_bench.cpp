@@ -1,0 +1,45 @@
+// Full-frame rendering of a busy screen: every cell different, blinking
+// cells and the cursor on, as a window frontend would draw each frame.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "host/renderer.h"
+#include "platform/machine.h"
+
+namespace {
+
+void FillScreen(platform::Machine& machine) {
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      const int n = row * platform::kScreenColumns + column;
+      const auto code = static_cast<std::uint8_t>(n * 7);
+      const auto attribute = static_cast<std::uint8_t>(n * 13 + 1);
+      machine.WriteTextCell(column, row, static_cast<std::uint16_t>(attribute << 8 | code));
+    }
+  }
+  machine.video.SetMapSelect(0x04);
+  machine.video.SetCursor(10, 10);
+}
+
+void RenderFrames(benchmark::State& state) {
+  platform::Machine machine;
+  platform::CurrentMachineScope scope(machine);
+  FillScreen(machine);
+  const int dots = static_cast<int>(state.range(0));
+  const host::FrameSize size = host::RenderedSize(dots);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+  std::uint64_t microseconds = 0;
+  for (auto _ : state) {
+    host::RenderScreen(machine.video, microseconds, dots, pixels);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+    microseconds += 14'286;  // one 70 Hz frame
+  }
+  state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                 ", time per frame");
+}
+
+BENCHMARK(RenderFrames)->Arg(9)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace

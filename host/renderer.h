@@ -1,0 +1,32 @@
+#pragma once
+// The adapter's text screen as pixels: one pure function of the adapter state
+// and the virtual time (for blink and the cursor), shared by every frontend
+// that shows pixels and by PNG snapshots.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/video_adapter.h"
+
+namespace host {
+
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+};
+
+// 720x400 for 9-dot cells, 640x400 for 8-dot cells (any dots but 8 means 9).
+FrameSize RenderedSize(int dots);
+
+// Blink phases of a 70 Hz VGA: characters have a period of 32 frames, the
+// cursor of 16; both start visible at time 0.
+bool BlinkingCharactersShown(std::uint64_t microseconds);
+bool CursorShown(std::uint64_t microseconds);
+
+// Draws the visible text page into pixels: RenderedSize(dots) pixels, row by
+// row, each pixel's four bytes in memory R, G, B, A. Draws nothing when the
+// buffer is smaller than that. Allocates nothing.
+void RenderScreen(const platform::VideoAdapter& video, std::uint64_t microseconds, int dots,
+                  std::span<std::uint32_t> pixels);
+
+}  // namespace host

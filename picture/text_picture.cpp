@@ -1,0 +1,10 @@
+#include "picture/text_picture.h"
+
+namespace picture {
+
+void InitTextPicture() {
+  InitPictureFont();
+  InitFontControl();
+}
+
+}  // namespace picture
