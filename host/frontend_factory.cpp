@@ -4,6 +4,8 @@
 
 #include "host/headless_frontend.h"
 #include "host/key_script.h"
+#include "host/terminal_frontend.h"
+#include "host/window_frontend.h"
 
 namespace host {
 
@@ -20,10 +22,14 @@ std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platfor
 
   switch (options.display) {
     case Display::Window:
-      throw std::runtime_error("--display=window: this build has no window frontend yet");
+      return MakeWindowFrontend(options, std::move(player));
     case Display::Terminal:
-      throw std::runtime_error("--display=terminal: this build has no terminal frontend yet");
+      return MakeTerminalFrontend(options, std::move(player));
     case Display::Auto:
+      // The best the machine offers; falling back is no error.
+      if (WindowDisplayAvailable()) return MakeWindowFrontend(options, std::move(player));
+      if (TerminalAvailable()) return MakeTerminalFrontend(options, std::move(player));
+      break;
     case Display::None:
       break;
   }

@@ -1,0 +1,59 @@
+#include "host/realtime_frontend.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+
+namespace host {
+
+RealTimeFrontend::RealTimeFrontend(std::optional<ScriptPlayer> player)
+    : player_(std::move(player)), start_(std::chrono::steady_clock::now()) {}
+
+std::uint64_t RealTimeFrontend::WallMicroseconds() const {
+  const auto since = std::chrono::steady_clock::now() - start_;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+void RealTimeFrontend::FollowWallClock(platform::Machine& machine) {
+  const std::uint64_t wall = WallMicroseconds();
+  if (wall > lag_) machine.clock.AdvanceTo(wall - lag_);
+  if (player_) player_->TimePassed(machine);
+}
+
+void RealTimeFrontend::Elapse(platform::Machine& machine, std::uint64_t microseconds) {
+  const std::uint64_t target = machine.clock.Microseconds() + microseconds;
+  // When the program is already behind the wall, the wait is spent at once.
+  const std::uint64_t wall = WallMicroseconds();
+  if (wall > target + lag_) lag_ = wall - target;
+  for (;;) {
+    Present(machine);
+    const std::uint64_t now = WallMicroseconds() - std::min(lag_, WallMicroseconds());
+    if (now >= target) break;
+    const auto left = std::chrono::microseconds(target - now);
+    PumpEvents(machine, std::min<std::chrono::milliseconds>(
+                            kFrame, std::chrono::duration_cast<std::chrono::milliseconds>(left) +
+                                        std::chrono::milliseconds(1)));
+  }
+  machine.clock.AdvanceTo(target);
+  if (player_) player_->TimePassed(machine);
+}
+
+void RealTimeFrontend::InputRequested(platform::Machine& machine) {
+  Present(machine);
+  if (player_ && player_->HasInputAhead()) {
+    player_->InputRequested(machine, false);
+    PumpEvents(machine, std::chrono::milliseconds(0));
+  } else {
+    // Nothing to do until a key comes: sleep on the input, not in a spin.
+    PumpEvents(machine, kFrame);
+  }
+  FollowWallClock(machine);
+}
+
+void RealTimeFrontend::ProgramEnded(platform::Machine& machine) {
+  if (player_) player_->ProgramEnded(machine);
+  Present(machine);
+  Finish(machine);
+}
+
+}  // namespace host

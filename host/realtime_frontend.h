@@ -1,0 +1,45 @@
+#pragma once
+// The common part of the frontends a person watches: the emulated clock
+// follows the wall clock, waits sleep while events are handled and the screen
+// is shown, and a program polling for keys blocks briefly on input instead of
+// spinning. A key script, when given, still drives the run.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "host/script_player.h"
+#include "platform/frontend.h"
+
+namespace host {
+
+class RealTimeFrontend : public platform::Frontend {
+ public:
+  explicit RealTimeFrontend(std::optional<ScriptPlayer> player);
+
+  void Elapse(platform::Machine& machine, std::uint64_t microseconds) override;
+  void InputRequested(platform::Machine& machine) override;
+  void ProgramEnded(platform::Machine& machine) override;
+
+ protected:
+  // Handles the input that is there, waiting up to timeout for some to come.
+  virtual void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) = 0;
+  // Shows the screen when it changed or a blink phase turned; cheap otherwise.
+  virtual void Present(platform::Machine& machine) = 0;
+  // The program has ended and its final screen was shown.
+  virtual void Finish(platform::Machine& /*machine*/) {}
+
+  static constexpr std::chrono::milliseconds kFrame{16};
+
+ private:
+  std::uint64_t WallMicroseconds() const;
+  void FollowWallClock(platform::Machine& machine);
+
+  std::optional<ScriptPlayer> player_;
+  std::chrono::steady_clock::time_point start_;
+  // The wall time that matches virtual time 0; moves when the program is
+  // behind, so a slow stretch is not made up for by racing afterwards.
+  std::uint64_t lag_ = 0;
+};
+
+}  // namespace host
