@@ -1,0 +1,292 @@
+// put-convert, run as a user runs it: images made here, picture files and
+// messages checked.
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PutConvertBinary() {
+#ifdef PUT_CONVERT_BINARY
+  return PUT_CONVERT_BINARY;
+#else
+  // The build puts put-convert at the top of the build tree, beside tests/.
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "put-convert";
+#endif
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+class PutConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(PutConvertBinary()))
+        << "build put-convert first: " << PutConvertBinary();
+    dir_ = fs::temp_directory_path() /
+           ("put-convert-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  RunResult Convert(const std::vector<std::string>& args) const {
+    std::string command =
+        "cd " + Quote(dir_.string()) + " && " + Quote(PutConvertBinary().string());
+    for (const auto& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(PathOf("out.txt")) + " 2>" + Quote(PathOf("err.txt"));
+    const int status = std::system(command.c_str());
+    RunResult run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
+    fs::remove(PathOf("out.txt"));
+    fs::remove(PathOf("err.txt"));
+    return run;
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  void WritePng(const std::string& name, int width, int height, int channels,
+                const std::vector<std::uint8_t>& pixels) const {
+    ASSERT_NE(0, stbi_write_png(PathOf(name).c_str(), width, height, channels, pixels.data(),
+                                width * channels));
+  }
+  // A left-to-right gray ramp, so that every scale has something to average.
+  void WriteRamp(const std::string& name, int width, int height) const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<std::uint8_t>(i % width * 255 / width);
+    }
+    WritePng(name, width, height, 1, pixels);
+  }
+
+  Size PictureSize(const std::string& name) const {
+    const std::string bytes = Read(name);
+    if (bytes.size() < 4) return {};
+    const auto byte = [&](int i) { return static_cast<std::uint8_t>(bytes[i]); };
+    return {byte(0) | byte(1) << 8, byte(2) | byte(3) << 8};
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int value : values) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+// 12 pixels wide: two bytes a line, the last one half used.
+std::vector<std::uint8_t> CornersPattern() {
+  std::vector<std::uint8_t> pixels(12 * 3, 0);
+  pixels[0] = 255;                                    // row 0: leftmost
+  pixels[12 + 11] = 255;                              // row 1: rightmost
+  for (int x = 0; x < 12; ++x) pixels[24 + x] = 255;  // row 2: all
+  return pixels;
+}
+
+TEST_F(PutConvertTest, WritesScanLinesMostSignificantBitLeftmost) {
+  WritePng("in.png", 12, 3, 1, CornersPattern());
+  const RunResult run = Convert({"--dither=none", "--aspect=1", "in.png", "OUT.PUT"});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_EQ(Bytes({12, 0, 3, 0, 0x80, 0x00, 0x00, 0x10, 0xFF, 0xF0}), Read("OUT.PUT"));
+  EXPECT_EQ("OUT.PUT: 12x3 pixels, 2x1 cells (2 of 255), 10 bytes\n", run.out);
+}
+
+// Pure red is 21% of white's light, which is level 127 once encoded: a
+// threshold on encoded channel values or on non-linear luma would disagree.
+TEST_F(PutConvertTest, LightsPixelsByTheLuminanceOfTheirLight) {
+  const std::vector<std::uint8_t> rgba{
+      255, 0,   0,   255,  // red
+      0,   255, 0,   255,  // green
+      0,   0,   255, 255,  // blue
+      0,   0,   0,   255,  // black
+      255, 255, 255, 0,    // transparent white
+      0,   0,   0,   0,    // transparent black
+      255, 255, 255, 255,  // white
+      127, 127, 127, 255,  // gray 127
+  };
+  WritePng("in.png", 8, 1, 4, rgba);
+  struct Case {
+    std::vector<std::string> options;
+    int bits;
+  };
+  const Case cases[] = {
+      {{"--threshold=128"}, 0b01000010},
+      {{"--threshold=127"}, 0b11000011},
+      {{"--threshold=128", "--invert"}, 0b10110001},  // transparent stays background
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--aspect=1", "in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(Bytes({8, 0, 1, 0, c.bits}), Read("OUT.PUT")) << c.options.back();
+  }
+}
+
+TEST_F(PutConvertTest, DithersShowMidGrayAsAShareOfLitPixels) {
+  // Encoded level 188 is half of white's light.
+  WritePng("in.png", 64, 64, 1, std::vector<std::uint8_t>(64 * 64, 188));
+  for (const std::string dither : {"atkinson", "floyd-steinberg", "ordered"}) {
+    const RunResult run = Convert({"--dither=" + dither, "--aspect=1", "in.png", "OUT.PUT"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string bytes = Read("OUT.PUT");
+    ASSERT_EQ(4u + 64 * 8, bytes.size());
+    int lit = 0;
+    for (std::size_t i = 4; i < bytes.size(); ++i) {
+      lit += std::popcount(static_cast<unsigned>(static_cast<std::uint8_t>(bytes[i])));
+    }
+    EXPECT_NEAR(0.5, lit / 4096.0, dither == "atkinson" ? 0.1 : 0.02) << dither;
+  }
+}
+
+TEST_F(PutConvertTest, ChoosesTheLargestPictureThatKeepsTheShape) {
+  struct Case {
+    const char* what;
+    Size image;
+    std::vector<std::string> options;
+    Size picture;
+  };
+  const Case cases[] = {
+      // 67 columns, 3 rows: the window's width is the limit.
+      {"wide", {1000, 100}, {}, {536, 45}},
+      // 4 columns, 14 rows: the window's height is the limit.
+      {"tall", {100, 1000}, {}, {27, 224}},
+      // 24x10 cells: one more pixel each way would need 275.
+      {"square", {400, 400}, {}, {192, 160}},
+      // Never enlarged unasked; rows shrink for the screen's tall pixels.
+      {"tiny", {20, 12}, {}, {20, 10}},
+      {"tiny, square pixels", {20, 12}, {"--aspect=1"}, {20, 12}},
+      {"tiny, enlarged", {20, 12}, {"--width=100"}, {100, 50}},
+      {"cells box", {1000, 100}, {"--cells=10x4"}, {80, 7}},
+      {"cells box, enlarged", {20, 12}, {"--cells=5x5"}, {40, 20}},
+  };
+  for (const Case& c : cases) {
+    WriteRamp("in.png", c.image.width, c.image.height);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    ASSERT_EQ(0, run.exitCode) << c.what << ": " << run.err;
+    const Size size = PictureSize("OUT.PUT");
+    EXPECT_EQ(c.picture.width, size.width) << c.what;
+    EXPECT_EQ(c.picture.height, size.height) << c.what;
+  }
+}
+
+TEST_F(PutConvertTest, RefusesSizesThatCannotFitAndSaysWhatWould) {
+  WriteRamp("in.png", 400, 400);
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--width=400"},
+       "put-convert: --width=400 makes this 400x400 image 400x333 pixels, 50x21 cells, but at most "
+       "67x14 cells and 255 in all fit; the widest that fits is --width=192\n"},
+      {{"--cells=30x14"},
+       "put-convert: --cells=30x14 is 420 cells, more than the 255 a picture can have; 30x8 or "
+       "18x14 would fit\n"},
+      {{"--cells=68x2"},
+       "put-convert: --cells=68x2 is larger than the picture window, which shows at most 67x14 "
+       "cells\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ(std::vector<std::string>{"in.png"}, Files());
+  }
+}
+
+TEST_F(PutConvertTest, BadInputFailsWithOneLineAndLeavesTheOldPictureAlone) {
+  std::vector<std::uint8_t> ramp(40 * 40);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i);
+  WritePng("good.png", 40, 40, 1, ramp);
+  const std::string png = Read("good.png");
+  Write("truncated.png", png.substr(0, png.size() / 2));
+  Write("empty.png", "");
+  Write("text.png", "not an image at all\n");
+  Write("huge.pgm", "P5\n20000 20000\n255\n");
+  Write("OLD.PUT", "old");
+  struct Case {
+    std::string input;
+    std::string output;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {"truncated.png", "OLD.PUT", "truncated.png: cannot decode the image"},
+      {"empty.png", "OLD.PUT", "empty.png: the file is empty"},
+      {"text.png", "OLD.PUT", "text.png: not an image that can be read"},
+      {"huge.pgm", "OLD.PUT", "huge.pgm: the image is 20000x20000 pixels"},
+      {"missing.png", "OLD.PUT", "missing.png: cannot open: No such file or directory"},
+      {"good.png", "no-such-folder/OUT.PUT", "no-such-folder/OUT.PUT: cannot create"},
+  };
+  const std::vector<std::string> before = Files();
+  for (const Case& c : cases) {
+    const RunResult run = Convert({c.input, c.output});
+    EXPECT_EQ(1, run.exitCode) << c.input;
+    EXPECT_EQ(0u, run.err.find("put-convert: " + c.complaint)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_EQ(before, Files()) << c.input;
+    EXPECT_EQ("old", Read("OLD.PUT"));
+  }
+}
+
+TEST_F(PutConvertTest, PreviewDrawsTheBitsWithoutWritingAFile) {
+  WritePng("in.png", 12, 3, 1, CornersPattern());
+  const RunResult quadrants = Convert({"--dither=none", "--aspect=1", "--preview", "in.png"});
+  ASSERT_EQ(0, quadrants.exitCode) << quadrants.err;
+  EXPECT_EQ("▘    ▗\n▀▀▀▀▀▀\n12x3 pixels, 2x1 cells (2 of 255), 10 bytes\n", quadrants.out);
+  const RunResult halves = Convert({"--dither=none", "--aspect=1", "--preview=halves", "in.png"});
+  EXPECT_EQ("▀          ▄\n▀▀▀▀▀▀▀▀▀▀▀▀\n12x3 pixels, 2x1 cells (2 of 255), 10 bytes\n",
+            halves.out);
+  EXPECT_EQ(std::vector<std::string>{"in.png"}, Files());
+}
+
+}  // namespace
