@@ -6,6 +6,8 @@
 #include "input/demo.h"
 #include "input/key_source.h"
 #include "picture/text_picture.h"
+#include "platform/stream_registry.h"
+#include "window/window_stream.h"
 #include "platform/byte_file.h"
 #include "platform/cp866.h"
 #include "platform/fixed_text.h"
@@ -33,8 +35,10 @@ struct DriverState {
 
 // The units' start-up steps, in the order the program depends on.
 void StartupUnits() {
+  platform::InitStreamRegistry();
   input::InitDef();
   picture::InitTextPicture();
+  window::InitTextWindow();
   frame::InitKeyboardSnapshot();
   frame::InitAppFrame();
 }

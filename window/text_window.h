@@ -92,6 +92,7 @@ class TextWindow {
  private:
   friend WindowPtr MakeWindow(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
                               std::uint8_t);
+  friend struct WindowLoader;  // Load makes windows from stored records
   TextWindow() = default;
 
   void PutFrameChar(std::uint8_t col, std::uint8_t row, std::uint8_t mode, std::uint8_t ch);
