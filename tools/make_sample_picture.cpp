@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kWidth = 192;
 constexpr int kHeight = 160;
-// Pixels of a 720x400 text screen on a 4:3 monitor are this much taller than wide.
-constexpr double kPixelAspect = (3.0 / 400.0) / (4.0 / 720.0);
+// A picture advances one cell per 8 pixels, so on a 4:3 monitor each of its
+// pixels takes 1/640 of the width and 1/400 of the height: 1.2 times taller than wide.
+constexpr double kPixelAspect = (3.0 / 400.0) / (4.0 / 640.0);
 
 class Bitmap {
  public:
