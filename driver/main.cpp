@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   machine.SetFrontend(nullptr);
   if (options.sound) {
     try {
-      host::WriteWav(*options.sound, host::SpeakerSamples(machine.speaker.Events(), machine.clock.Microseconds()));
+      host::WriteWav(*options.sound,
+                     host::SpeakerSamples(machine.speaker.Events(), machine.clock.Microseconds()));
     } catch (const std::exception& error) {
       std::cerr << "picture-test: " << error.what() << "\n";
     }

@@ -6,12 +6,12 @@
 #include "input/demo.h"
 #include "input/key_source.h"
 #include "picture/text_picture.h"
-#include "platform/stream_registry.h"
-#include "window/window_stream.h"
 #include "platform/byte_file.h"
 #include "platform/cp866.h"
 #include "platform/fixed_text.h"
+#include "platform/stream_registry.h"
 #include "window/text_window.h"
+#include "window/window_stream.h"
 
 namespace driver {
 

@@ -13,10 +13,12 @@ constexpr int kTones = 8;
 void Alert(std::string_view text) {
   const std::string_view shown = text.substr(0, kMaxShown);
   const auto length = static_cast<std::uint8_t>(shown.size());
-  window::WindowPtr box = window::MakeWindow(20, 19, static_cast<std::uint8_t>(length + 25), 22, 4, 15);
+  window::WindowPtr box =
+      window::MakeWindow(20, 19, static_cast<std::uint8_t>(length + 25), 22, 4, 15);
   box->SetShadow(0, 0);
   box->SetTextColor(143);  // blinking bright white on red
-  box->DrawFrame(1, 1, static_cast<std::uint8_t>(length + 5), 3, window::kBuffer, window::kFrameSingle);
+  box->DrawFrame(1, 1, static_cast<std::uint8_t>(length + 5), 3, window::kBuffer,
+                 window::kFrameSingle);
   box->SetTextColor(15);
   box->PutText(3, 2, shown);
   box->ShowWindow();

@@ -60,7 +60,9 @@ void InitAppFrame() {
   frame.FrameHint = kDefaultHint;
 }
 
-std::uint8_t CentredColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - length / 2); }
+std::uint8_t CentredColumn(std::size_t length) {
+  return static_cast<std::uint8_t>(40 - length / 2);
+}
 
 void FrameStartup() {
   AppFrameState& frame = AppFrame();

@@ -45,9 +45,15 @@ std::string Digits(unsigned value, std::size_t width) {
 
 }  // namespace
 
-std::uint16_t DateYear(PackedDate d) { return static_cast<std::uint16_t>(d / 10000); }
-std::uint8_t DateMonth(PackedDate d) { return static_cast<std::uint8_t>((d / 100) % 100); }
-std::uint8_t DateDay(PackedDate d) { return static_cast<std::uint8_t>(d % 100); }
+std::uint16_t DateYear(PackedDate d) {
+  return static_cast<std::uint16_t>(d / 10000);
+}
+std::uint8_t DateMonth(PackedDate d) {
+  return static_cast<std::uint8_t>((d / 100) % 100);
+}
+std::uint8_t DateDay(PackedDate d) {
+  return static_cast<std::uint8_t>(d % 100);
+}
 
 platform::Text79 DateToText(PackedDate d) {
   return platform::Text79(Digits(DateDay(d), 2) + "/" + Digits(DateMonth(d), 2) + "/" +

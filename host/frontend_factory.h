@@ -10,6 +10,7 @@
 namespace host {
 
 // Throws std::runtime_error for a key script or a display that cannot be used.
-std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine);
+std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options,
+                                                 platform::Machine& machine);
 
 }  // namespace host

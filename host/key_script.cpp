@@ -23,14 +23,14 @@ constexpr std::array<std::uint8_t, 95> kAsciiScan = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29};
 
 constexpr std::array<std::pair<std::string_view, KeyStroke>, 25> kNamedKeys = {{
-    {"Enter", {0x1C, 0x0D}},   {"Esc", {0x01, 0x1B}},      {"Tab", {0x0F, 0x09}},
-    {"Backspace", {0x0E, 0x08}}, {"Ins", {0x52, 0x00}},    {"Del", {0x53, 0x00}},
-    {"Home", {0x47, 0x00}},    {"End", {0x4F, 0x00}},      {"PgUp", {0x49, 0x00}},
-    {"PgDn", {0x51, 0x00}},    {"Up", {0x48, 0x00}},       {"Down", {0x50, 0x00}},
-    {"Left", {0x4B, 0x00}},    {"Right", {0x4D, 0x00}},    {"F1", {0x3B, 0x00}},
-    {"F2", {0x3C, 0x00}},      {"F3", {0x3D, 0x00}},       {"F4", {0x3E, 0x00}},
-    {"F5", {0x3F, 0x00}},      {"F6", {0x40, 0x00}},       {"F7", {0x41, 0x00}},
-    {"F8", {0x42, 0x00}},      {"F9", {0x43, 0x00}},       {"F10", {0x44, 0x00}},
+    {"Enter", {0x1C, 0x0D}},      {"Esc", {0x01, 0x1B}},   {"Tab", {0x0F, 0x09}},
+    {"Backspace", {0x0E, 0x08}},  {"Ins", {0x52, 0x00}},   {"Del", {0x53, 0x00}},
+    {"Home", {0x47, 0x00}},       {"End", {0x4F, 0x00}},   {"PgUp", {0x49, 0x00}},
+    {"PgDn", {0x51, 0x00}},       {"Up", {0x48, 0x00}},    {"Down", {0x50, 0x00}},
+    {"Left", {0x4B, 0x00}},       {"Right", {0x4D, 0x00}}, {"F1", {0x3B, 0x00}},
+    {"F2", {0x3C, 0x00}},         {"F3", {0x3D, 0x00}},    {"F4", {0x3E, 0x00}},
+    {"F5", {0x3F, 0x00}},         {"F6", {0x40, 0x00}},    {"F7", {0x41, 0x00}},
+    {"F8", {0x42, 0x00}},         {"F9", {0x43, 0x00}},    {"F10", {0x44, 0x00}},
     {"Ctrl-Enter", {0x1C, 0x0A}},
 }};
 
@@ -89,8 +89,12 @@ ScriptStep ParseToken(std::string_view token) {
       return step;
     }
     if (name == "dump" || name == "text" || name == "shot" || name == "vga") {
-      if (arg.empty()) throw KeyScriptError("missing path in key script token {" + std::string(token) + "}");
-      step.kind = name == "dump" ? Kind::Dump : name == "text" ? Kind::Text : name == "shot" ? Kind::Shot : Kind::Vga;
+      if (arg.empty())
+        throw KeyScriptError("missing path in key script token {" + std::string(token) + "}");
+      step.kind = name == "dump"   ? Kind::Dump
+                  : name == "text" ? Kind::Text
+                  : name == "shot" ? Kind::Shot
+                                   : Kind::Vga;
       step.path = std::string(arg);
       return step;
     }
@@ -101,7 +105,8 @@ ScriptStep ParseToken(std::string_view token) {
     }
     if (name == "move") {
       const std::size_t comma = arg.find(',');
-      if (comma == std::string_view::npos) throw KeyScriptError("key script token {" + std::string(token) + "} needs DX,DY");
+      if (comma == std::string_view::npos)
+        throw KeyScriptError("key script token {" + std::string(token) + "} needs DX,DY");
       step.kind = Kind::Move;
       step.dx = ParseInt(arg.substr(0, comma), token);
       step.dy = ParseInt(arg.substr(comma + 1), token);
@@ -130,11 +135,16 @@ ScriptStep KeyStep(KeyStroke key) {
 KeyStroke KeyForCharacter(std::uint8_t cp866) {
   if (cp866 >= 0x20 && cp866 <= 0x7E) return {kAsciiScan[cp866 - 0x20], cp866};
   switch (cp866) {
-    case 0x0D: return {0x1C, 0x0D};
-    case 0x1B: return {0x01, 0x1B};
-    case 0x09: return {0x0F, 0x09};
-    case 0x08: return {0x0E, 0x08};
-    default: return {0x00, cp866};
+    case 0x0D:
+      return {0x1C, 0x0D};
+    case 0x1B:
+      return {0x01, 0x1B};
+    case 0x09:
+      return {0x0F, 0x09};
+    case 0x08:
+      return {0x0E, 0x08};
+    default:
+      return {0x00, cp866};
   }
 }
 

@@ -11,7 +11,8 @@ RealTimeFrontend::RealTimeFrontend(std::optional<ScriptPlayer> player)
 
 std::uint64_t RealTimeFrontend::WallMicroseconds() const {
   const auto since = std::chrono::steady_clock::now() - start_;
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
 void RealTimeFrontend::FollowWallClock(platform::Machine& machine) {

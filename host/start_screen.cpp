@@ -38,6 +38,8 @@ void LoadStartScreen(platform::Machine& machine, const std::string& path) {
   }
 }
 
-void StartOnBlankScreen(platform::Machine& machine) { machine.video.SetCursor(0, 1); }
+void StartOnBlankScreen(platform::Machine& machine) {
+  machine.video.SetCursor(0, 1);
+}
 
 }  // namespace host

@@ -15,7 +15,9 @@ TextPictureState& PictureState() {
   return state;
 }
 
-void InitPictureFont() { PictureState() = TextPictureState{}; }
+void InitPictureFont() {
+  PictureState() = TextPictureState{};
+}
 
 void BuildPictureFont(const std::uint8_t* picture, std::uint16_t size, std::uint8_t cellHeight,
                       std::uint8_t fill) {
@@ -46,15 +48,19 @@ void BuildPictureFont(const std::uint8_t* picture, std::uint16_t size, std::uint
   }
 }
 
-std::uint16_t PictureRows() { return PictureState().CellRows; }
+std::uint16_t PictureRows() {
+  return PictureState().CellRows;
+}
 
 platform::Text255 PictureRowText(std::uint16_t row) {
   const TextPictureState& state = PictureState();
   platform::Text255 text;
   if (row == 0 || row > state.CellRows) return text;
   const std::uint32_t first = (row - 1u) * state.CellColumns + 1;
-  const std::uint32_t last = std::min<std::uint32_t>(row * std::uint32_t{state.CellColumns}, kMaxCode);
-  for (std::uint32_t code = first; code <= last; ++code) text.Append(static_cast<std::uint8_t>(code));
+  const std::uint32_t last =
+      std::min<std::uint32_t>(row * std::uint32_t{state.CellColumns}, kMaxCode);
+  for (std::uint32_t code = first; code <= last; ++code)
+    text.Append(static_cast<std::uint8_t>(code));
   return text;
 }
 

@@ -51,8 +51,12 @@ void Console::GotoXY(int x, int y) {
   machine_.video.SetCursor(column, row);
 }
 
-int Console::WhereX() const { return machine_.video.CursorColumn() - window_.left + 1; }
-int Console::WhereY() const { return machine_.video.CursorRow() - window_.top + 1; }
+int Console::WhereX() const {
+  return machine_.video.CursorColumn() - window_.left + 1;
+}
+int Console::WhereY() const {
+  return machine_.video.CursorRow() - window_.top + 1;
+}
 
 void Console::ScrollUp() {
   for (int row = window_.top; row < window_.bottom; ++row) {
@@ -102,7 +106,9 @@ void Console::Write(std::string_view cp866) {
   for (char ch : cp866) WriteChar(static_cast<std::uint8_t>(ch));
 }
 
-void Console::WriteNumber(long long value) { Write(std::to_string(value)); }
+void Console::WriteNumber(long long value) {
+  Write(std::to_string(value));
+}
 
 void Console::WriteLn(std::string_view cp866) {
   Write(cp866);

@@ -24,9 +24,9 @@ long long Dos::HostDay() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const sys_days date = year_month_day(year(local.tm_year + 1900),
-                                       month(static_cast<unsigned>(local.tm_mon + 1)),
-                                       day(static_cast<unsigned>(local.tm_mday)));
+  const sys_days date =
+      year_month_day(year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)),
+                     day(static_cast<unsigned>(local.tm_mday)));
   return date.time_since_epoch().count();
 }
 
@@ -59,7 +59,9 @@ std::string Dos::CurrentDirectory() const {
   return buffer;
 }
 
-bool Dos::ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+bool Dos::ChangeDirectory(const std::string& path) {
+  return chdir(path.c_str()) == 0;
+}
 
 void DosInterrupt(Registers& r) {
   Machine& m = CurrentMachine();

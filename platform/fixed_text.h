@@ -37,7 +37,9 @@ class FixedText {
   constexpr std::uint8_t At(std::size_t index) const {
     return static_cast<std::uint8_t>(chars_[index - 1]);
   }
-  constexpr void Set(std::size_t index, std::uint8_t ch) { chars_[index - 1] = static_cast<char>(ch); }
+  constexpr void Set(std::size_t index, std::uint8_t ch) {
+    chars_[index - 1] = static_cast<char>(ch);
+  }
 
   constexpr void Append(std::uint8_t ch) {
     if (length_ < Capacity) chars_[length_++] = static_cast<char>(ch);

@@ -26,7 +26,9 @@ HeapBlock& HeapBlock::operator=(HeapBlock&& other) noexcept {
   return *this;
 }
 
-HeapBlock::~HeapBlock() { Release(); }
+HeapBlock::~HeapBlock() {
+  Release();
+}
 
 void HeapBlock::Release() {
   if (heap_ != nullptr) heap_->used_ -= size_;

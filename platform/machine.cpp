@@ -9,7 +9,9 @@ namespace platform {
 namespace {
 Machine* current = nullptr;
 
-void MouseInterrupt(Registers& r) { CurrentMachine().mouse.Call(r); }
+void MouseInterrupt(Registers& r) {
+  CurrentMachine().mouse.Call(r);
+}
 
 // A frame's worth of emulated time; the frontend hears of video time in
 // such steps, not per word.
@@ -51,7 +53,8 @@ void Machine::WriteTextCell(int column, int row, std::uint16_t cell) {
 }
 
 void Machine::ChargeVideoTransfer(std::size_t words) {
-  videoDebtNanoseconds_ += videoCost_.nanosecondsPerTransfer + words * videoCost_.nanosecondsPerWord;
+  videoDebtNanoseconds_ +=
+      videoCost_.nanosecondsPerTransfer + words * videoCost_.nanosecondsPerWord;
   if (videoDebtNanoseconds_ >= kFrameNanoseconds) {
     const std::uint64_t micro = videoDebtNanoseconds_ / 1000;
     videoDebtNanoseconds_ -= micro * 1000;
@@ -59,16 +62,22 @@ void Machine::ChargeVideoTransfer(std::size_t words) {
   }
 }
 
-void Machine::Delay(std::uint32_t milliseconds) { Elapse(std::uint64_t{milliseconds} * 1000); }
+void Machine::Delay(std::uint32_t milliseconds) {
+  Elapse(std::uint64_t{milliseconds} * 1000);
+}
 
-void Machine::Elapse(std::uint64_t microseconds) { frontend_->Elapse(*this, microseconds); }
+void Machine::Elapse(std::uint64_t microseconds) {
+  frontend_->Elapse(*this, microseconds);
+}
 
 void Machine::Sound(std::uint32_t hertz) {
   speaker.Set(clock.Microseconds(), hertz);
   frontend_->SpeakerChanged(*this);
 }
 
-void Machine::NoSound() { Sound(0); }
+void Machine::NoSound() {
+  Sound(0);
+}
 
 Machine& CurrentMachine() {
   assert(current != nullptr && "no current machine");
@@ -79,6 +88,8 @@ CurrentMachineScope::CurrentMachineScope(Machine& machine) : previous_(current) 
   current = &machine;
 }
 
-CurrentMachineScope::~CurrentMachineScope() { current = previous_; }
+CurrentMachineScope::~CurrentMachineScope() {
+  current = previous_;
+}
 
 }  // namespace platform

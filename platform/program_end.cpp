@@ -4,9 +4,13 @@
 
 namespace platform {
 
-void Halt(int exitCode) { throw ProgramHalt{exitCode, 0}; }
+void Halt(int exitCode) {
+  throw ProgramHalt{exitCode, 0};
+}
 
-void RunError(int errorCode) { throw ProgramHalt{errorCode, errorCode}; }
+void RunError(int errorCode) {
+  throw ProgramHalt{errorCode, errorCode};
+}
 
 int RunProgram(Machine& machine, const std::function<void()>& body) {
   CurrentMachineScope scope(machine);

@@ -32,7 +32,8 @@ class Bitmap {
     const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
     for (int i = 0; i <= steps; ++i) {
       const double t = static_cast<double>(i) / steps;
-      Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)));
+      Set(static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
+          static_cast<int>(std::lround(y0 + (y1 - y0) * t)));
     }
   }
   // Filled when inside(x, y) holds.
@@ -49,7 +50,8 @@ class Bitmap {
   std::vector<bool> pixels_ = std::vector<bool>(kWidth * kHeight);
 };
 
-bool InTriangle(double px, double py, double ax, double ay, double bx, double by, double cx, double cy) {
+bool InTriangle(double px, double py, double ax, double ay, double bx, double by, double cx,
+                double cy) {
   auto side = [](double x0, double y0, double x1, double y1, double x, double y) {
     return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
   };
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     }
   }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     std::cerr << "make-sample-picture: cannot write " << argv[1] << "\n";
     return 1;

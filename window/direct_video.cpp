@@ -41,7 +41,8 @@ void LoadRow(Machine& machine, std::uint16_t offset, unsigned count, std::uint8_
   const std::uint16_t segment = machine.TextSegment();
   const bool snow = machine.console.CheckSnow();
   for (unsigned i = 0; i < count; ++i) {
-    const std::uint16_t word = machine.video.ReadWord(segment, static_cast<std::uint16_t>(offset + i * 2));
+    const std::uint16_t word =
+        machine.video.ReadWord(segment, static_cast<std::uint16_t>(offset + i * 2));
     if (snow) WaitForRetrace(machine);
     buffer[i * 2] = static_cast<std::uint8_t>(word);
     buffer[i * 2 + 1] = static_cast<std::uint8_t>(word >> 8);
@@ -93,7 +94,8 @@ void VideoRestoreRect(const std::uint8_t* buffer) {
   Machine& machine = CurrentMachine();
   ForEachRow(machine, [&](std::uint16_t offset, unsigned width, unsigned index) {
     const std::uint8_t* row = buffer + index * width * 2;
-    StoreRow(machine, offset, width, [row](unsigned i) { return Cell(row[i * 2], row[i * 2 + 1]); });
+    StoreRow(machine, offset, width,
+             [row](unsigned i) { return Cell(row[i * 2], row[i * 2 + 1]); });
   });
 }
 
@@ -106,7 +108,8 @@ void VideoFillRect(std::uint8_t ch, std::uint8_t attr) {
 
 std::uint16_t VideoRectBytes() {
   const platform::ConsoleRect& rect = CurrentMachine().console.Window();
-  return static_cast<std::uint16_t>((rect.right - rect.left + 1) * (rect.bottom - rect.top + 1) * 2);
+  return static_cast<std::uint16_t>((rect.right - rect.left + 1) * (rect.bottom - rect.top + 1) *
+                                    2);
 }
 
 void VideoWriteAt(std::uint8_t col, std::uint8_t row, std::string_view s, std::uint8_t attr) {

@@ -36,8 +36,8 @@ const FrameChars* StyleChars(std::uint8_t style) {
 // bottom right to left, left side up; an empty range is skipped, so corners
 // are visited twice.
 template <typename Visit>
-void ForEachBorderCell(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, Visit visit,
-                       const FrameChars& chars) {
+void ForEachBorderCell(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
+                       Visit visit, const FrameChars& chars) {
   if (x1 <= x2) {
     for (unsigned x = x1; x <= x2; ++x) visit(x, y1, chars.top);
   }
@@ -54,7 +54,8 @@ void ForEachBorderCell(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::u
 
 }  // namespace
 
-void TextWindow::PutFrameChar(std::uint8_t col, std::uint8_t row, std::uint8_t mode, std::uint8_t ch) {
+void TextWindow::PutFrameChar(std::uint8_t col, std::uint8_t row, std::uint8_t mode,
+                              std::uint8_t ch) {
   switch (mode) {
     case kScreen:
       PutCharDirect(col, row, ch);
@@ -95,7 +96,8 @@ void TextWindow::DrawFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, st
     EraseFrame(x1, y1, x2, y2);
   } else {
     const FrameChars* table = StyleChars(style);
-    const FrameChars chars = table != nullptr ? *table : FrameChars{style, style, style, style, 0, 0, 0, 0};
+    const FrameChars chars =
+        table != nullptr ? *table : FrameChars{style, style, style, style, 0, 0, 0, 0};
     auto put = [this, mode](unsigned x, unsigned y, std::uint8_t ch) {
       PutFrameChar(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), mode, ch);
     };

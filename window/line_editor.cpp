@@ -26,7 +26,9 @@ enum Command : std::uint8_t {
 constexpr std::uint8_t kScanLeft = 75;
 
 std::uint8_t Filter(std::uint8_t kind, std::uint8_t code) {
-  auto oneOf = [code](std::string_view set) { return set.find(static_cast<char>(code)) != std::string_view::npos; };
+  auto oneOf = [code](std::string_view set) {
+    return set.find(static_cast<char>(code)) != std::string_view::npos;
+  };
   switch (kind) {
     case kAnyCode:
       return code;
@@ -48,11 +50,14 @@ std::uint8_t Filter(std::uint8_t kind, std::uint8_t code) {
 }
 
 // Any code passes kind 0, even 0 itself; the other kinds reject by mapping to 0.
-bool Accepts(std::uint8_t kind, std::uint8_t code) { return kind == kAnyCode || Filter(kind, code) != 0; }
+bool Accepts(std::uint8_t kind, std::uint8_t code) {
+  return kind == kAnyCode || Filter(kind, code) != 0;
+}
 
 class LineEdit {
  public:
-  LineEdit(TextWindow& w, std::uint8_t x, std::uint8_t y, std::uint8_t maxLen, platform::Text79& text)
+  LineEdit(TextWindow& w, std::uint8_t x, std::uint8_t y, std::uint8_t maxLen,
+           platform::Text79& text)
       : w_(w), x_(x), y_(y), maxLen_(maxLen), text_(text), blank_(std::string(maxLen, ' ')) {}
 
   std::uint8_t Run() {
@@ -63,10 +68,18 @@ class LineEdit {
         // Another byte already waiting is taken as the scan code of an extended key.
         const std::uint8_t scan = input::GetKey();
         switch (scan) {
-          case 75: key = kLeft; break;
-          case 77: key = kRight; break;
-          case 83: key = kDelete; break;
-          case 82: key = kInsertToggle; break;
+          case 75:
+            key = kLeft;
+            break;
+          case 77:
+            key = kRight;
+            break;
+          case 83:
+            key = kDelete;
+            break;
+          case 82:
+            key = kInsertToggle;
+            break;
           default:
             Finish();
             return scan;

@@ -42,7 +42,9 @@ void TextWindow::ShowWindow() {
   if (ShadowOn) SetShadow(ShadowBackColor, ShadowTextColor);
 }
 
-void TextWindow::HideWindow() { PaintFrom(true); }
+void TextWindow::HideWindow() {
+  PaintFrom(true);
+}
 
 void TextWindow::SetShadow(std::uint8_t back, std::uint8_t text) {
   ShadowAttr = static_cast<std::uint8_t>(back * 16 + text);
@@ -66,7 +68,8 @@ void TextWindow::FillWindow(std::uint8_t ch, std::uint8_t back, std::uint8_t tex
   const auto attr = static_cast<std::uint8_t>(back * 16 + text);
   for (unsigned x = X1; x <= X2; ++x) {
     for (unsigned y = Y1; y <= Y2; ++y) {
-      PutCell(static_cast<std::uint8_t>(x - X1 + 1), static_cast<std::uint8_t>(y - Y1 + 1), ch, attr);
+      PutCell(static_cast<std::uint8_t>(x - X1 + 1), static_cast<std::uint8_t>(y - Y1 + 1), ch,
+              attr);
     }
   }
 }

@@ -10,7 +10,7 @@ namespace window {
 namespace {
 // Window texts are cut to 79 characters, so a full-width text leaves the last column alone.
 constexpr std::size_t kMaxWindowText = 79;
-}
+}  // namespace
 
 void TextWindow::PutChar(std::uint8_t col, std::uint8_t row, std::uint8_t ch) {
   PutCell(col, row, ch, Attr);

@@ -55,7 +55,8 @@ void TextWindow::GetSavedCell(std::uint8_t col, std::uint8_t row, std::uint8_t& 
 WindowPtr MakeWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
                      std::uint8_t back, std::uint8_t text) {
   WindowPtr w(new TextWindow());
-  if (!(x1 >= 1 && x1 <= 80 && y1 >= 1 && y1 <= 25 && x1 <= x2 && x2 <= 80 && y1 <= y2 && y2 <= 25)) {
+  if (!(x1 >= 1 && x1 <= 80 && y1 >= 1 && y1 <= 25 && x1 <= x2 && x2 <= 80 && y1 <= y2 &&
+        y2 <= 25)) {
     FatalWindowError(kBadPlacement);
   }
   w->X1 = x1;
@@ -98,7 +99,9 @@ void CloseWindow(WindowPtr& window) {
   window.reset();
 }
 
-void Done(WindowPtr& window) { window.reset(); }
+void Done(WindowPtr& window) {
+  window.reset();
+}
 
 void SetCrtWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   CurrentMachine().console.SetCrtWindow(x1, y1, x2, y2);

@@ -17,10 +17,12 @@ struct Tone {
 // Splits a 16-bit mono WAV into runs of sound and measures each run's
 // frequency from its sign changes.
 std::vector<Tone> Tones(const std::string& wav) {
-  const std::size_t rate = static_cast<std::uint8_t>(wav[24]) | (static_cast<std::uint8_t>(wav[25]) << 8);
+  const std::size_t rate =
+      static_cast<std::uint8_t>(wav[24]) | (static_cast<std::uint8_t>(wav[25]) << 8);
   std::vector<std::int16_t> samples;
   for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
-    samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) | (static_cast<std::uint8_t>(wav[i + 1]) << 8)));
+    samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
+                                                (static_cast<std::uint8_t>(wav[i + 1]) << 8)));
   }
   std::vector<Tone> tones;
   std::size_t i = 0;
@@ -36,13 +38,16 @@ std::vector<Tone> Tones(const std::string& wav) {
       ++i;
     }
     const double seconds = static_cast<double>(i - start) / static_cast<double>(rate);
-    tones.push_back({1000.0 * static_cast<double>(start) / static_cast<double>(rate), 1000 * seconds, changes / 2.0 / seconds});
+    tones.push_back({1000.0 * static_cast<double>(start) / static_cast<double>(rate),
+                     1000 * seconds, changes / 2.0 / seconds});
   }
   return tones;
 }
 
 TEST_F(AlertRunTest, MissingPictureShowsTheAlertAndRestoresTheScreen) {
-  ASSERT_EQ(Run({"--keys={at:400}{dump:a.bin}{text:a.txt}x{dump:end.bin}", "--sound=s.wav", "missing.put"}), 0)
+  ASSERT_EQ(Run({"--keys={at:400}{dump:a.bin}{text:a.txt}x{dump:end.bin}", "--sound=s.wav",
+                 "missing.put"}),
+            0)
       << Read("stderr.txt");
   const std::string alert = Read("a.bin");
   ASSERT_EQ(alert.size(), 4000u);

@@ -31,8 +31,8 @@ TEST_F(FrameRunTest, FrameLinesAfterOpening) {
   EXPECT_EQ(Ch(f, 16, 2), 0xB2);
   EXPECT_EQ(Ch(f, 17, 2), 0x92);  // Т, at column 17
   EXPECT_EQ(Attr(f, 17, 2), 0x53);
-  EXPECT_EQ(Ch(f, 29, 23), '(');   // the driver's 22-character footer at column 29
-  EXPECT_EQ(Ch(f, 5, 25), ' ');    // the hint line from column 5
+  EXPECT_EQ(Ch(f, 29, 23), '(');  // the driver's 22-character footer at column 29
+  EXPECT_EQ(Ch(f, 5, 25), ' ');   // the hint line from column 5
   EXPECT_EQ(Ch(f, 7, 25), 'E');
   EXPECT_EQ(Attr(f, 7, 25), 0x57);
   EXPECT_EQ(Ch(f, 4, 25), 0xC4);
@@ -50,7 +50,8 @@ TEST_F(FrameRunTest, FrameLinesAfterOpening) {
 TEST_F(FrameRunTest, ScreenAfterTheRunIsTheStartScrolledUpByOne) {
   const std::string start = ShellScreen();
   Write("start.bin", start);
-  ASSERT_EQ(Run({"--screen=start.bin", "--keys=x{dump:end.bin}{vga:end.json}", Sample("TEST_FT.PUT")}), 0)
+  ASSERT_EQ(
+      Run({"--screen=start.bin", "--keys=x{dump:end.bin}{vga:end.json}", Sample("TEST_FT.PUT")}), 0)
       << Read("stderr.txt");
   const std::string end = Read("end.bin");
   ASSERT_EQ(end.size(), 4000u);

@@ -56,7 +56,7 @@ TEST_F(PictureWindowTest, EmptyFileShowsAnEmptyFramedWindowAndWaits) {
 
 TEST_F(PictureWindowTest, ExactlyTheSizeLimitIsShownOneMoreIsNot) {
   std::string limit(4100, '\0');
-  limit[0] = 8;   // 8 x 16 pixels, one cell; the rest is extra data
+  limit[0] = 8;  // 8 x 16 pixels, one cell; the rest is extra data
   limit[2] = 16;
   Write("limit.put", limit);
   ASSERT_EQ(Run({"--keys={dump:w.bin}x", "limit.put"}), 0);

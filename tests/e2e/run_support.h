@@ -34,9 +34,11 @@ class RunTest : public ::testing::Test {
 
   // Runs in dir with --display=none; returns the exit status.
   int Run(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quote(dir.string()) + " && " + Quote(PT_BINARY) + " --display=none";
+    std::string command =
+        "cd " + Quote(dir.string()) + " && " + Quote(PT_BINARY) + " --display=none";
     for (const auto& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote((dir / "stdout.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
+    command +=
+        " >" + Quote((dir / "stdout.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -53,7 +55,8 @@ class RunTest : public ::testing::Test {
   // Screen row (1-based) of a 4000-byte dump: characters, or attributes.
   static std::string DumpRow(const std::string& dump, int row, bool attributes = false) {
     std::string out;
-    for (int column = 0; column < 80; ++column) out += dump[(row - 1) * 160 + column * 2 + (attributes ? 1 : 0)];
+    for (int column = 0; column < 80; ++column)
+      out += dump[(row - 1) * 160 + column * 2 + (attributes ? 1 : 0)];
     return out;
   }
 

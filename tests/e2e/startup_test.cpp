@@ -32,10 +32,8 @@ TEST_F(StartupTest, BadOptionsExitWithTwo) {
     std::string mentions;
   };
   const Case cases[] = {
-      {{"--display=paper"}, "display"},
-      {{"--keys={Foo}"}, "{Foo}"},
-      {{"--date=1979-01-01"}, "date"},
-      {{"--screen=missing.bin"}, "missing.bin"},
+      {{"--display=paper"}, "display"}, {{"--keys={Foo}"}, "{Foo}"},
+      {{"--date=1979-01-01"}, "date"},  {{"--screen=missing.bin"}, "missing.bin"},
       {{"--bogus"}, "bogus"},
   };
   for (const Case& c : cases) {
@@ -49,7 +47,8 @@ TEST_F(StartupTest, UnusualPictureFilesNeverHang) {
   Write("tiny.put", "ab");
   std::filesystem::create_directory(dir / "folder.put");
   ::mkfifo((dir / "pipe.put").c_str(), 0644);
-  for (const char* name : {"big.put", "tiny.put", "folder.put", "pipe.put", "/dev/zero", "missing.put"}) {
+  for (const char* name :
+       {"big.put", "tiny.put", "folder.put", "pipe.put", "/dev/zero", "missing.put"}) {
     EXPECT_EQ(Run({name}), 0) << name;
   }
 }

@@ -35,7 +35,8 @@ TEST_F(AlertTest, BoxGeometryAndColours) {
     std::string text;
     int right;  // last screen column of the window
   };
-  const Case cases[] = {{"", 25}, {std::string(55, 'a'), 80}, {std::string(56, 'b'), 80}, {"Hi", 27}};
+  const Case cases[] = {
+      {"", 25}, {std::string(55, 'a'), 80}, {std::string(56, 'b'), 80}, {"Hi", 27}};
   for (const Case& c : cases) {
     const auto s = AlertScreen(c.text);
     EXPECT_EQ(At(s, 20, 19), Cell(0xDA, 0xCF)) << c.text;
@@ -47,10 +48,12 @@ TEST_F(AlertTest, BoxGeometryAndColours) {
     EXPECT_EQ(At(s, 22, 22) >> 8, 0x00);
     EXPECT_EQ(At(s, c.right, 19), Background(c.right, 19));
     EXPECT_EQ(At(s, 20, 22), Background(20, 22));
-    EXPECT_EQ(At(s, c.right + 1 > 80 ? 80 : c.right + 1, 18), Background(c.right + 1 > 80 ? 80 : c.right + 1, 18));
+    EXPECT_EQ(At(s, c.right + 1 > 80 ? 80 : c.right + 1, 18),
+              Background(c.right + 1 > 80 ? 80 : c.right + 1, 18));
     const std::size_t shown = std::min<std::size_t>(c.text.size(), 55);
     for (std::size_t i = 0; i < shown; ++i) {
-      EXPECT_EQ(At(s, 22 + static_cast<int>(i), 20), Cell(static_cast<std::uint8_t>(c.text[i]), 0x4F));
+      EXPECT_EQ(At(s, 22 + static_cast<int>(i), 20),
+                Cell(static_cast<std::uint8_t>(c.text[i]), 0x4F));
     }
     EXPECT_TRUE(ScreenIsBackground()) << "restored after " << c.text;
   }

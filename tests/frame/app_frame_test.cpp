@@ -84,10 +84,12 @@ TEST_F(AppFrameTest, AnImpossibleDateGivesTheAlertAndAFreshField) {
   typist.keys.push_back(kEnter);
   EXPECT_EQ(RunWithPrompt(nullptr), 0);
   ASSERT_EQ(typist.alertScreens.size(), 1u);
-  const std::string alertRow(reinterpret_cast<const char*>(typist.alertScreens[0].data()) + 19 * 160, 160);
+  const std::string alertRow(
+      reinterpret_cast<const char*>(typist.alertScreens[0].data()) + 19 * 160, 160);
   std::string chars;
   for (int x = 0; x < 80; ++x) chars += alertRow[x * 2];
-  EXPECT_NE(chars.find(std::string(platform::Cp866Literal{"Неверно задана дата"})), std::string::npos);
+  EXPECT_NE(chars.find(std::string(platform::Cp866Literal{"Неверно задана дата"})),
+            std::string::npos);
   // The second Enter took the fresh field: today's date.
   EXPECT_EQ(dateDuringRun, 20261212);
 }

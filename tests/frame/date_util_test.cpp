@@ -19,13 +19,13 @@ TEST(DateUtilTest, TextToDateCases) {
     PackedDate d;
   };
   const Case cases[] = {
-      {"05/07/1993", false, 19930705}, {"5/7/1993", true, kUntouched},
-      {"05.07.1993", false, 19930705}, {"05-07-1993", false, 19930705},
-      {" 5/ 7/1993", false, 19930705}, {"29/02/1900", false, 19000229},
+      {"05/07/1993", false, 19930705},  {"5/7/1993", true, kUntouched},
+      {"05.07.1993", false, 19930705},  {"05-07-1993", false, 19930705},
+      {" 5/ 7/1993", false, 19930705},  {"29/02/1900", false, 19000229},
       {"29/02/1993", true, kUntouched}, {"31/04/1993", true, kUntouched},
       {"31/06/1993", true, kUntouched}, {"31/05/1993", false, 19930531},
-      {"01/01/1900", false, 19000101}, {"31/12/1899", true, 18991231},
-      {"31/12/5000", false, 50001231}, {"01/01/5001", true, kUntouched},
+      {"01/01/1900", false, 19000101},  {"31/12/1899", true, 18991231},
+      {"31/12/5000", false, 50001231},  {"01/01/5001", true, kUntouched},
       {"00/07/1993", true, kUntouched}, {"-1/07/1993", true, kUntouched},
       {"05/00/1993", true, kUntouched}, {"05/-1/1993", true, kUntouched},
       {"05/13/1993", true, kUntouched}, {"05/07/93  ", true, kUntouched},

@@ -29,8 +29,8 @@ TEST(KeyScriptTest, CyrillicTypesCp866) {
 }
 
 TEST(KeyScriptTest, Actions) {
-  const auto steps =
-      ParseKeyScript("{wait:250}{at:1000}{dump:a b.bin}{text:t.txt}{type:ab}{move:-5,7}{ldown}{rup}");
+  const auto steps = ParseKeyScript(
+      "{wait:250}{at:1000}{dump:a b.bin}{text:t.txt}{type:ab}{move:-5,7}{ldown}{rup}");
   ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[0].kind, Kind::Wait);
   EXPECT_EQ(steps[0].milliseconds, 250u);
@@ -52,7 +52,8 @@ TEST(KeyScriptTest, Actions) {
 }
 
 TEST(KeyScriptTest, BadTokensAreNamed) {
-  for (const char* script : {"{Foo}", "{wait:x}", "{wait:}", "{dump:}", "{Enter", "a}b", "{move:1}", "{Ctrl-1}"}) {
+  for (const char* script :
+       {"{Foo}", "{wait:x}", "{wait:}", "{dump:}", "{Enter", "a}b", "{move:1}", "{Ctrl-1}"}) {
     try {
       ParseKeyScript(script);
       ADD_FAILURE() << script;

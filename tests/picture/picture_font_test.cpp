@@ -12,9 +12,11 @@ using picture::PictureRows;
 using picture::PictureRowText;
 using picture::PictureState;
 
-std::vector<std::uint8_t> Picture(std::uint16_t width, std::uint16_t height, std::size_t dataBytes) {
-  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                                     static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)};
+std::vector<std::uint8_t> Picture(std::uint16_t width, std::uint16_t height,
+                                  std::size_t dataBytes) {
+  std::vector<std::uint8_t> bytes = {
+      static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+      static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)};
   for (std::size_t i = 0; i < dataBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(i + 1));
   return bytes;
 }
@@ -23,7 +25,9 @@ void Build(const std::vector<std::uint8_t>& bytes, std::uint8_t fill = 0) {
   BuildPictureFont(bytes.data(), static_cast<std::uint16_t>(bytes.size()), 16, fill);
 }
 
-std::uint8_t GlyphByte(int glyph, int line) { return PictureState().PictureFont[glyph * 16 + line]; }
+std::uint8_t GlyphByte(int glyph, int line) {
+  return PictureState().PictureFont[glyph * 16 + line];
+}
 
 std::vector<int> Codes(std::uint16_t row) {
   const auto text = PictureRowText(row);

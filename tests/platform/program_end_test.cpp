@@ -10,7 +10,9 @@ namespace {
 
 std::string trail;
 
-void SecondExit() { trail += "second;"; }
+void SecondExit() {
+  trail += "second;";
+}
 void FirstExit() {
   trail += "first;";
   platform::CurrentMachine().exitProc = SecondExit;  // hands the chain on
@@ -29,7 +31,8 @@ class ProgramEndTest : public ::testing::Test {
 };
 
 TEST_F(ProgramEndTest, ExitChainRunsEachProcedureItInstalls) {
-  const int code = platform::RunProgram(machine, [] { platform::CurrentMachine().exitProc = FirstExit; });
+  const int code =
+      platform::RunProgram(machine, [] { platform::CurrentMachine().exitProc = FirstExit; });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(trail, "first;second;");
   EXPECT_EQ(machine.exitProc, nullptr);

@@ -22,7 +22,9 @@ constexpr KeyStroke kF3{0x3D, 0};
 constexpr KeyStroke kBackspace{0x0E, 8};
 constexpr KeyStroke kCtrlF{0x21, 6};
 
-KeyStroke Char(char c) { return {0, static_cast<std::uint8_t>(c)}; }
+KeyStroke Char(char c) {
+  return {0, static_cast<std::uint8_t>(c)};
+}
 
 // Types one key each time the editor finds none waiting, as a user would.
 // With the keys spent a poll stays empty, so nothing is left over for the
@@ -83,12 +85,9 @@ TEST_F(LineEditorTest, WaysOut) {
     std::string text;
   };
   const Case cases[] = {
-      {{kLeft}, 75, "abc"},
-      {{kUp}, 72, "abc"},
-      {{kF3}, 61, "abc"},
-      {{Char('x'), kEsc}, 27, "xbc"},  // Esc keeps the changes
-      {{{0x1C, 10}}, 10, "abc"},
-      {{kRight, kLeft, kLeft}, 75, "abc"},
+      {{kLeft}, 75, "abc"},      {{kUp}, 72, "abc"},
+      {{kF3}, 61, "abc"},        {{Char('x'), kEsc}, 27, "xbc"},  // Esc keeps the changes
+      {{{0x1C, 10}}, 10, "abc"}, {{kRight, kLeft, kLeft}, 75, "abc"},
   };
   for (const Case& c : cases) {
     w->EditInsert = false;
@@ -104,11 +103,11 @@ TEST_F(LineEditorTest, DeletingAndMoving) {
   EXPECT_EQ(Edit("abc", {kCtrlF, Char('x'), kEnter}), "abxc");  // Ctrl-F: on the last character
   EXPECT_EQ(Edit("", {kCtrlF, Char('x'), kEnter}), "x");
   EXPECT_EQ(Edit("abc", {kRight, kRight, kRight, Char('x'), kEnter}), "abcx");
-  EXPECT_EQ(Edit("ab  ", {kEnter}), "ab");     // trailing spaces go
+  EXPECT_EQ(Edit("ab  ", {kEnter}), "ab");  // trailing spaces go
   EXPECT_EQ(Edit("  ab", {kEnter}), "  ab");
   EXPECT_EQ(Edit("abcdefghijkl", {kEnter}), "abcdefghij");  // cut to the field first
-  EXPECT_EQ(Edit("ab", {kIns, Char('x'), kEnter}), "xb");  // Ins toggles...
-  EXPECT_FALSE(w->EditInsert);                             // ...and the mode carries over
+  EXPECT_EQ(Edit("ab", {kIns, Char('x'), kEnter}), "xb");   // Ins toggles...
+  EXPECT_FALSE(w->EditInsert);                              // ...and the mode carries over
 }
 
 TEST_F(LineEditorTest, TypedAheadPairIsTakenAsAnExtendedKey) {
@@ -129,10 +128,9 @@ TEST_F(LineEditorTest, Filters) {
     std::string text;
   };
   const Case cases[] = {
-      {1, 'a', ""},     {1, '7', "7"},           {2, 'E', "E"},           {3, '.', ""},
-      {0, '\t', "\t"},  {4, 'q', "\x89"},        {4, ']', ""},            {5, 'q', "\xA9"},
-      {5, 'Q', "\x89"}, {5, '?', "/"},           {5, '~', ""},            {6, '5', "5"},
-      {6, ',', "\x81"}, {9, 'a', ""},
+      {1, 'a', ""},     {1, '7', "7"}, {2, 'E', "E"},    {3, '.', ""},     {0, '\t', "\t"},
+      {4, 'q', "\x89"}, {4, ']', ""},  {5, 'q', "\xA9"}, {5, 'Q', "\x89"}, {5, '?', "/"},
+      {5, '~', ""},     {6, '5', "5"}, {6, ',', "\x81"}, {9, 'a', ""},
   };
   for (const Case& c : cases) {
     w->EditFilter = c.filter;

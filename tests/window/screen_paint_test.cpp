@@ -47,13 +47,15 @@ TEST_F(WindowTest, ShadowOfOneColumnAndOneRowWindows) {
   auto column = MakeWindow(20, 3, 20, 6, 1, 7);
   column->SetShadow(2, 0);
   EXPECT_EQ(Content(*column, 1, 1), Background(20, 3));
-  for (int row = 2; row <= 4; ++row) EXPECT_EQ(Content(*column, 1, row), (Background(20, 2 + row) & 0xFF) | 0x2000);
+  for (int row = 2; row <= 4; ++row)
+    EXPECT_EQ(Content(*column, 1, row), (Background(20, 2 + row) & 0xFF) | 0x2000);
 
   auto row = MakeWindow(30, 10, 34, 10, 1, 7);
   row->SetShadow(2, 0);
   EXPECT_EQ(Content(*row, 1, 1), Background(30, 10));
   EXPECT_EQ(Content(*row, 5, 1), Background(34, 10));
-  for (int col = 2; col <= 4; ++col) EXPECT_EQ(Content(*row, col, 1), (Background(29 + col, 10) & 0xFF) | 0x2000);
+  for (int col = 2; col <= 4; ++col)
+    EXPECT_EQ(Content(*row, col, 1), (Background(29 + col, 10) & 0xFF) | 0x2000);
 }
 
 TEST_F(WindowTest, FillThenTwoShowsBringsTheShadowBack) {

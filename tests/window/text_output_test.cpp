@@ -42,7 +42,8 @@ TEST_F(WindowTest, ScreenWritesOutsideTheWindowWriteNothing) {
   struct Position {
     std::uint8_t col, row;
   };
-  for (const Position p : {Position{0, 1}, Position{1, 0}, Position{1, 4}, Position{12, 1}, Position{255, 1}}) {
+  for (const Position p :
+       {Position{0, 1}, Position{1, 0}, Position{1, 4}, Position{12, 1}, Position{255, 1}}) {
     w->WriteText(p.col, p.row, "abc");
     w->PutCharDirect(p.col, p.row, '!');
   }

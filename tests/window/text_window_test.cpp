@@ -21,7 +21,7 @@ TEST_F(WindowTest, MakeWindowSavesTheScreenAndFillsContent) {
       EXPECT_EQ(Content(*w, col, row), Cell(' ', 0x1E));
     }
   }
-  EXPECT_TRUE(ScreenIsBackground());  // nothing shows before ShowWindow
+  EXPECT_TRUE(ScreenIsBackground());         // nothing shows before ShowWindow
   EXPECT_EQ(machine.video.CursorRow(), 25);  // hidden below the screen
   EXPECT_EQ(machine.console.Window().left, 9);
   EXPECT_EQ(machine.console.Window().bottom, 7);
@@ -54,13 +54,14 @@ TEST_F(WindowTest, BadCornersEndWithTheFatalReport) {
       return chars.substr(0, chars.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(row(1), "");  // the bell line
-    EXPECT_EQ(row(2), std::string(platform::Cp866Literal{"Критический сбой в обьекте Text Window"}));
+    EXPECT_EQ(row(2),
+              std::string(platform::Cp866Literal{"Критический сбой в обьекте Text Window"}));
     EXPECT_EQ(row(3), std::string(platform::Cp866Literal{
                           "Неправильно заданны координаты размещения для MakeWindow"}));
     EXPECT_EQ(row(4), std::string(platform::Cp866Literal{
                           "Выполнение программы прекращается, обращайтесь к программисту"}));
     EXPECT_EQ(m.ReadTextCell(79, 24), 0x0720);  // cleared grey on black
-    ASSERT_FALSE(m.speaker.Events().empty());    // the bell sounded
+    ASSERT_FALSE(m.speaker.Events().empty());   // the bell sounded
   }
 }
 

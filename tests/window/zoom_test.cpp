@@ -46,7 +46,8 @@ class ZoomTest : public WindowTest {
     std::vector<std::pair<int, bool>> runs;
     for (const auto& w : log_->writes) {
       const int ring = std::min({w.x - 1, w.y - 1, width - w.x, height - w.y});
-      const std::pair<int, bool> run{ring, w.ch != content && w.ch != static_cast<std::uint8_t>(Background(w.x, w.y))};
+      const std::pair<int, bool> run{
+          ring, w.ch != content && w.ch != static_cast<std::uint8_t>(Background(w.x, w.y))};
       if (runs.empty() || runs.back() != run) runs.push_back(run);
     }
     return runs;
@@ -117,7 +118,8 @@ TEST_F(ZoomTest, SmallWindows) {
     TearDown();
   }
   for (const auto& size : {std::pair<int, int>{6, 2}, std::pair<int, int>{1, 5}}) {
-    auto w = MakeWindow(1, 1, static_cast<std::uint8_t>(size.first), static_cast<std::uint8_t>(size.second), 1, 7);
+    auto w = MakeWindow(1, 1, static_cast<std::uint8_t>(size.first),
+                        static_cast<std::uint8_t>(size.second), 1, 7);
     w->FillWindow('.', 1, 7);
     Watch();
     w->ZoomOpen(window::kFrameDouble);
@@ -143,7 +145,8 @@ TEST_F(ZoomTest, CloseWithStyleZeroMovesSpacesAndOneRowIsRestoredAtOnce) {
   row->ShowWindow();
   Watch();
   window::ZoomClose(row, window::kFrameSingle);
-  for (const auto& write : log_->writes) EXPECT_EQ(write.ch, static_cast<std::uint8_t>(Background(write.x, write.y)));
+  for (const auto& write : log_->writes)
+    EXPECT_EQ(write.ch, static_cast<std::uint8_t>(Background(write.x, write.y)));
   EXPECT_TRUE(ScreenIsBackground());
 }
 
