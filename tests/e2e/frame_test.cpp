@@ -92,4 +92,23 @@ TEST_F(FrameRunTest, DemoOfAMissingFileReportsAndEndsWithOne) {
   EXPECT_EQ(Attr(report, 1, 2), 0x0F);
 }
 
+// Picture mode ends with the program only on the normal road; an early end
+// leaves the second font block selected, as the program's exit steps do not undo it.
+TEST_F(FrameRunTest, PictureModeIsLeftOnlyOnTheNormalRoad) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* fontSelect;
+  };
+  const Case cases[] = {
+      {{"--keys=x{vga:v.json}", Sample("TEST_FT.PUT")}, 0, "\"fontSelect\": 0"},
+      {{"--keys={vga:v.json}", "missing.put"}, 0, "\"fontSelect\": 0"},
+      {{"--keys={vga:v.json}", "Demo", "none.bin"}, 1, "\"fontSelect\": 4"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), c.exitCode);
+    EXPECT_NE(Read("v.json").find(c.fontSelect), std::string::npos) << c.args.back();
+  }
+}
+
 }  // namespace
