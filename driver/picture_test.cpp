@@ -71,7 +71,9 @@ bool LoadPicture(const platform::Text79& name) {
 // draws them from the picture's font block.
 void ShowPictureRows(window::TextWindow& pictureWindow) {
   const std::uint16_t rows = picture::PictureRows();
-  for (std::uint16_t i = 1; i <= rows; ++i) {
+  // Rows past the window are clipped by WriteText; past row 253 the window
+  // row would wrap in 8 bits and land on the frame, so those stop here.
+  for (std::uint16_t i = 1; i <= rows && i + 2 <= 255; ++i) {
     pictureWindow.WriteText(3, static_cast<std::uint8_t>(i + 2), picture::PictureRowText(i));
   }
 }

@@ -36,10 +36,11 @@ void BuildPictureFont(const std::uint8_t* picture, std::uint16_t size, std::uint
 
   const std::uint64_t dataLength = size - 4u;
   const std::size_t glyphsInTable = state.PictureFont.size() / cellHeight;
+  state.HighestCode = static_cast<std::uint8_t>(std::min<std::size_t>(glyphsInTable - 1, kMaxCode));
   for (std::uint64_t r = 1; r <= state.CellRows; ++r) {
     for (std::uint64_t c = 1; c <= columns; ++c) {
       const std::uint64_t n = (r - 1) * columns + c;
-      if (n > kMaxCode || n >= glyphsInTable) return;
+      if (n > state.HighestCode) return;
       for (std::uint64_t k = 1; k <= cellHeight; ++k) {
         const std::uint64_t s = ((r - 1) * cellHeight + (k - 1)) * columns + c;
         if (s <= dataLength) state.PictureFont[n * cellHeight + (k - 1)] = picture[3 + s];
@@ -58,7 +59,7 @@ platform::Text255 PictureRowText(std::uint16_t row) {
   if (row == 0 || row > state.CellRows) return text;
   const std::uint32_t first = (row - 1u) * state.CellColumns + 1;
   const std::uint32_t last =
-      std::min<std::uint32_t>(row * std::uint32_t{state.CellColumns}, kMaxCode);
+      std::min<std::uint32_t>(row * std::uint32_t{state.CellColumns}, state.HighestCode);
   for (std::uint32_t code = first; code <= last; ++code)
     text.Append(static_cast<std::uint8_t>(code));
   return text;

@@ -20,6 +20,8 @@ struct TextPictureState {
   platform::GlyphTable PictureFont{};
   std::uint8_t CellRows = 0;
   std::uint16_t CellColumns = 0;
+  // The highest code whose glyph fits the table at the cell height last used.
+  std::uint8_t HighestCode = 255;
 };
 
 // The unit's state, one for the program.

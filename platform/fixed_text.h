@@ -37,8 +37,9 @@ class FixedText {
   constexpr std::uint8_t At(std::size_t index) const {
     return static_cast<std::uint8_t>(chars_[index - 1]);
   }
+  // A position outside the text is ignored.
   constexpr void Set(std::size_t index, std::uint8_t ch) {
-    chars_[index - 1] = static_cast<char>(ch);
+    if (index >= 1 && index <= length_) chars_[index - 1] = static_cast<char>(ch);
   }
 
   constexpr void Append(std::uint8_t ch) {
@@ -46,6 +47,7 @@ class FixedText {
   }
   // Inserts before the 1-based index; the last character falls off a full text.
   constexpr void Insert(std::size_t index, std::uint8_t ch) {
+    if (index < 1 || index > length_ + 1u || index > Capacity) return;
     const std::size_t end = std::min<std::size_t>(length_ + 1, Capacity);
     for (std::size_t i = end; i > index; --i) chars_[i - 1] = chars_[i - 2];
     chars_[index - 1] = static_cast<char>(ch);

@@ -67,3 +67,24 @@ TEST_F(PictureWindowTest, ExactlyTheSizeLimitIsShownOneMoreIsNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// One cell per row, 255 rows: the rows past the window are not written, and
+// none wraps round onto the window's top.
+TEST_F(PictureWindowTest, RowsPastTheWindowAreNotWritten) {
+  std::string tall(4100, '\x01');
+  tall[0] = 8;
+  tall[1] = 0;
+  tall[2] = 0;
+  tall[3] = 16;  // 8 x 4096 pixels
+  Write("tall.put", tall);
+  ASSERT_EQ(Run({"--keys={dump:w.bin}x", "tall.put"}), 0);
+  const std::string dump = Read("w.bin");
+  EXPECT_EQ(Ch(dump, 7, 5), 0xCD);  // the top border is intact
+  EXPECT_EQ(Ch(dump, 7, 7), 1);
+  EXPECT_EQ(Ch(dump, 7, 22), 16);   // row 16 lands on the shadow row
+  EXPECT_EQ(Ch(dump, 7, 23), 0xB2); // nothing below the window
+}
+
+}  // namespace

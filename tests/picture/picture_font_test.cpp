@@ -131,3 +131,18 @@ TEST_F(PictureFontTest, OversizedPicturesStayInsideTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A taller cell leaves room for fewer glyphs; rows print no code beyond them.
+TEST_F(PictureFontTest, TallCellsPrintOnlyCodesWithGlyphs) {
+  auto bytes = Picture(8, 4096, 4096);  // 241 rows of one cell
+  BuildPictureFont(bytes.data(), static_cast<std::uint16_t>(bytes.size()), 17, 0);
+  int highest = 0;
+  for (std::uint16_t row = 1; row <= PictureRows(); ++row) {
+    for (int code : Codes(row)) highest = std::max(highest, code);
+  }
+  EXPECT_EQ(highest, 4096 / 17 - 1);
+}
+
+}  // namespace
