@@ -10,7 +10,7 @@
 
 namespace host {
 
-// True when standard output is a terminal the frontend can use.
+// True when standard input and output are a terminal the frontend can use.
 bool TerminalAvailable();
 // Throws std::runtime_error when the terminal cannot be used.
 std::unique_ptr<platform::Frontend> MakeTerminalFrontend(const Options& options,

@@ -1,0 +1,201 @@
+// The terminal frontend in a real terminal: tmux runs the program in a
+// detached session of a fixed size, and the tests read the pane's text.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "run_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool TmuxInstalled() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+// Counts the characters a picture cell can be drawn with.
+int PictureSymbols(const std::string& utf8) {
+  int count = 0;
+  for (std::size_t i = 0; i + 2 < utf8.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+    const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+    const bool blocks = b0 == 0xE2 && b1 == 0x96 && b2 >= 0x80 && b2 <= 0x9F && b2 != 0x91 &&
+                        b2 != 0x92 && b2 != 0x93;  // not the shades of the frame fill
+    const bool braille = b0 == 0xE2 && (b1 == 0xA0 || b1 == 0xA1 || b1 == 0xA2 || b1 == 0xA3);
+    const bool sextants = b0 == 0xF0 && b1 == 0x9F && b2 == 0xAC;
+    if (blocks || braille || sextants) ++count;
+  }
+  return count;
+}
+
+class TerminalFrontendTest : public e2e::RunTest {
+ protected:
+  void SetUp() override {
+    if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    RunTest::SetUp();
+    socket_ = "pttest-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::copy_file(Sample("TEST_FT.PUT"), dir / "TEST_FT.PUT");
+  }
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server");
+    RunTest::TearDown();
+  }
+
+  int Tmux(const std::string& arguments) {
+    return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+  }
+
+  // Runs the program in the pane; afterwards its status and the terminal's
+  // settings are written to files, and the pane stays for reading.
+  void Start(const std::string& options, int columns = 100, int rows = 30,
+             const std::string& term = "screen") {
+    const std::string script = "cd " + Quote(dir.string()) + " && ulimit -c 0\n" +
+                               "sh -c 'echo $$ > pid; exec \"$@\"' sh " + Quote(PT_BINARY) + " " +
+                               options + "\n" +
+                               "echo $? > status.tmp && mv status.tmp status\n"
+                               "stty -a > stty.txt\n"
+                               "exec sleep 60\n";
+    Write("run.sh", script);
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 TERM=" + term +
+                                " sh " + Quote((dir / "run.sh").string());
+    ASSERT_EQ(Tmux("-u new-session -d -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows) + " " + Quote(command)),
+              0);
+  }
+
+  std::string Capture() {
+    const std::string command = "tmux -L " + socket_ + " capture-pane -p 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      pclose(pipe);
+    }
+    return text;
+  }
+
+  bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+  }
+  bool WaitForText(const std::string& text) {
+    return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
+  }
+
+  // The exit status the program left, or -1 when it has not ended.
+  int WaitForStatus() {
+    WaitUntil([&] { return std::filesystem::exists(dir / "status"); });
+    const std::string status = Read("status");
+    return status.empty() ? -1 : std::stoi(status);
+  }
+  pid_t ProgramPid() {
+    WaitUntil([&] { return !Read("pid").empty(); });
+    return static_cast<pid_t>(std::stol(Read("pid")));
+  }
+
+  // Cooked mode and the main screen again; after an end the program saw, also
+  // the lines it left on its screen.
+  void ExpectTerminalGivenBack(bool endSeen = true) {
+    WaitUntil([&] { return !Read("stty.txt").empty(); });
+    std::istringstream settings(Read("stty.txt"));
+    std::set<std::string> modes{std::istream_iterator<std::string>(settings), {}};
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) {
+      EXPECT_TRUE(modes.contains(mode)) << mode << " in " << Read("stty.txt");
+    }
+    const std::string screen = Capture();
+    EXPECT_EQ(screen.find("Тест модуля"), std::string::npos) << screen;
+    if (!endSeen) return;
+    EXPECT_NE(screen.find("Вывод картинки в текстовом режиме TEST_FT.PUT"), std::string::npos)
+        << screen;
+  }
+
+  std::string socket_;
+};
+
+const char* const kTitle = "Тест модуля вывода картинки в текстовом режиме";
+
+TEST_F(TerminalFrontendTest, ShowsTheFramedPictureAndEndsOnEnter) {
+  Start("");  // no display named: with no desktop, the terminal is chosen
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  ASSERT_TRUE(WaitForText("→, ←, ↑, ↓")) << Capture();
+  // The sailboat: rows 7 on, from column 7, drawn with block, sextant and braille symbols.
+  ASSERT_TRUE(WaitUntil([&] { return PictureSymbols(Capture()) >= 40; })) << Capture();
+  EXPECT_NE(Capture().find("╔═══"), std::string::npos);
+
+  Tmux("send-keys Enter");
+  EXPECT_EQ(WaitForStatus(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalFrontendTest, SigtermEndsTheRunAsABreakAndGivesTheTerminalBack) {
+  Start("--display=terminal");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  ASSERT_EQ(::kill(ProgramPid(), SIGTERM), 0);
+  EXPECT_EQ(WaitForStatus(), 255);
+  ExpectTerminalGivenBack();
+}
+
+// Bytes as a terminal sends them, in hex for send-keys -H.
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char c : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, " %02x", c);
+    hex += pair;
+  }
+  return hex;
+}
+
+TEST_F(TerminalFrontendTest, MouseReportsAreNotTakenForKeys) {
+  // xterm's description names the SGR report prefix as its mouse key.
+  Start("--display=terminal", 100, 30, "xterm-256color");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  // The program waits for a key: reports read as keys would end it.
+  Tmux("send-keys -H" + Hex("\x1b[<35;40;12M\x1b[<35;47;15M\x1b[<0;47;15M\x1b[<0;47;15m"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(std::filesystem::exists(dir / "status"));
+  Tmux("send-keys Enter");
+  EXPECT_EQ(WaitForStatus(), 0);
+}
+
+TEST_F(TerminalFrontendTest, ACrashSignalStillGivesTheTerminalBack) {
+  Start("--display=terminal");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  ASSERT_EQ(::kill(ProgramPid(), SIGSEGV), 0);
+  EXPECT_EQ(WaitForStatus(), 128 + SIGSEGV);
+  ExpectTerminalGivenBack(false);
+}
+
+TEST_F(TerminalFrontendTest, CtrlBackslashBreaks) {
+  Start("--display=terminal");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  Tmux("send-keys -H 1c");
+  EXPECT_EQ(WaitForStatus(), 255);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalFrontendTest, ASmallTerminalGetsANoticeUntilItGrows) {
+  Start("--display=terminal", 70, 20);
+  ASSERT_TRUE(WaitForText("this one has 70x20")) << Capture();
+  EXPECT_EQ(Capture().find(kTitle), std::string::npos);
+  Tmux("resize-window -x 100 -y 30");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  Tmux("send-keys Escape");
+  EXPECT_EQ(WaitForStatus(), 0);
+}
+
+}  // namespace
