@@ -28,7 +28,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.prefix_command();  // the first argument that is not an option ends the options
 
   Options options;
-  std::string display = "auto", date, speed;
+  std::string display = "auto", date, speed, aspect = "4:3";
   app.add_option("--display", display, "auto, window, terminal or none")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
   app.add_option("--keys", options.keys, "key script to drive the run");
@@ -36,6 +36,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.add_option("--screen", options.screen, "4000-byte screen image to start from");
   app.add_option("--speed", speed, "max: video writes cost no emulated time")->check(CLI::IsMember({"max"}));
   app.add_option("--dots", options.dots, "character cell width, 8 or 9")->check(CLI::IsMember({8, 9}));
+  app.add_option("--aspect", aspect, "window pixels shaped as on a 4:3 monitor, or square")
+      ->check(CLI::IsMember({"4:3", "square"}));
+  app.add_option("--scale", options.scale, "whole window scale (default: as large as fits)")
+      ->check(CLI::Range(1, 16));
   app.add_option("--sound", options.sound, "write what the speaker plays to a WAV file");
   app.footer("Arguments: [PICTURE.PUT] or Set|Demo FILE. A bare -- ends the options.");
 
@@ -57,6 +61,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                     : display == "none"     ? Display::None
                                             : Display::Auto;
   options.maxSpeed = speed == "max";
+  options.aspect = aspect == "square" ? Aspect::Square : Aspect::Monitor;
   if (!date.empty()) {
     options.date = ParseDate(date);
     if (!options.date) {

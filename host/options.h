@@ -9,6 +9,10 @@ namespace host {
 
 enum class Display { Auto, Window, Terminal, None };
 
+// How the window shapes a pixel: as a 4:3 monitor stretched the 400 lines of
+// text mode, or square.
+enum class Aspect { Monitor, Square };
+
 struct StartDate {
   int year = 0, month = 0, day = 0;
 };
@@ -20,6 +24,8 @@ struct Options {
   std::optional<std::string> screen;
   bool maxSpeed = false;
   int dots = 9;
+  Aspect aspect = Aspect::Monitor;
+  std::optional<int> scale;  // whole window scale; empty: as large as fits the desktop
   std::optional<std::string> sound;
   std::vector<std::string> arguments;  // the program's arguments 1 and 2
 };

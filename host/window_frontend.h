@@ -10,7 +10,8 @@
 
 namespace host {
 
-// True when a graphical display is there and a window can be opened on it.
+// True when a graphical display is there and a window can be opened on it;
+// the display is then kept open for MakeWindowFrontend.
 bool WindowDisplayAvailable();
 // Throws std::runtime_error when no window can be opened.
 std::unique_ptr<platform::Frontend> MakeWindowFrontend(const Options& options,

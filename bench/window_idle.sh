@@ -1,0 +1,73 @@
+#!/bin/sh
+# The window frontend on a virtual X server: the time from start to the first
+# frame in the window, and the CPU the program uses while it waits ten seconds
+# for a key (goal: under 1% of one core).
+#
+#   bench/window_idle.sh [BUILD_DIR [PICTURE-TEST OPTIONS...]]   (default: build)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+[ $# -gt 0 ] && shift
+case $build in /*) ;; *) build=$root/$build ;; esac
+binary=$build/picture-test
+[ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=
+program=
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$root/samples/TEST_FT.PUT" "$work/"
+cd "$work"
+
+# Xvfb names the display it found free once it takes clients.
+mkfifo display.fifo
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.fifo 2>xvfb.log &
+xvfb=$!
+read -r number <display.fifo || true
+[ -n "$number" ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
+export DISPLAY=":$number"
+
+started=$(date +%s.%N)
+PT_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy "$binary" --display=window "$@" TEST_FT.PUT \
+  2>stderr.txt &
+program=$!
+for _ in $(seq 100); do
+  grep -q "first frame shown" stderr.txt 2>/dev/null && break
+  sleep 0.05
+done
+shown=$(sed -n 's/.*first frame shown at //p' stderr.txt)
+[ -n "$shown" ] || { echo "no frame was shown" >&2; cat stderr.txt >&2; exit 1; }
+echo "first frame: $(awk "BEGIN { printf \"%.0f\", ($shown - $started) * 1000 }") ms after start"
+
+# CPU of all the program's threads, in clock ticks, and in nanoseconds.
+ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
+nanoseconds() { cat /proc/"$program"/task/*/schedstat | awk '{ n += $1 } END { print n }'; }
+
+sleep 3  # the frame's opening animation is over; the program waits for a key
+t0=$(ticks)
+n0=$(nanoseconds)
+sleep 10
+t1=$(ticks)
+n1=$(nanoseconds)
+hz=$(getconf CLK_TCK)
+percent=$(awk "BEGIN { printf \"%.2f\", ($t1 - $t0) * 100 / $hz / 10 }")
+precise=$(awk "BEGIN { printf \"%.3f\", ($n1 - $n0) / 10000000 / 10 }")
+echo "waiting 10 s: $percent% of one core ($precise% by scheduler time)"
+
+xdotool key Return
+for _ in $(seq 100); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.05
+done
+if wait "$program"; then status=0; else status=$?; fi
+program=
+echo "exit status after Return: $status"

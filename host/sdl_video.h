@@ -1,0 +1,31 @@
+#pragma once
+// SDL's video for a window frontend: the drivers of the displays the
+// environment names, the hints of a desktop program, and the session.
+
+#include <string>
+
+namespace host {
+
+// "x11", "wayland" or both, from DISPLAY and WAYLAND_DISPLAY; empty when
+// neither is set.
+std::string DisplayDrivers();
+
+// Sets the hints before SDL's video starts.
+void SetVideoHints();
+
+// SDL with its video for the frontend's lifetime, or until Quit.
+class SdlVideo {
+ public:
+  // Throws std::runtime_error when no display can be used.
+  SdlVideo();
+  ~SdlVideo() { Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+  void Quit();
+
+ private:
+  bool open_ = true;
+};
+
+}  // namespace host
