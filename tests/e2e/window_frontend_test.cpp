@@ -59,6 +59,10 @@ class Child {
   explicit Child(const Setup& setup) {
     pid_ = ::fork();
     if (pid_ != 0) return;
+    // The desktop's GL and audio drivers keep allocations they never free,
+    // some in modules already unloaded at exit; our own leaks are checked by
+    // every other test of a sanitizer build.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     for (const auto& [name, value] : setup.environment) {
       if (value.empty()) {
         ::unsetenv(name.c_str());
