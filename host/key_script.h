@@ -6,7 +6,8 @@
 //   {wait:MS}         let MS virtual milliseconds pass
 //   {at:MS}           hold until the virtual clock reads MS; the actions right
 //                     after it run at that moment, whatever the program does
-//   {dump:PATH} {text:PATH}   capture the screen
+//   {dump:PATH} {text:PATH} {shot:PATH} {vga:PATH}   capture the screen:
+//                     4000-byte image, UTF-8 text, PNG, adapter state as JSON
 //   {type:TEXT}       type the keys of TEXT at once, ahead of the program
 //   {move:DX,DY} {ldown} {lup} {rdown} {rup}   the mouse
 
