@@ -27,16 +27,18 @@ void RealTimeFrontend::Elapse(platform::Machine& machine, std::uint64_t microsec
   const std::uint64_t wall = WallMicroseconds();
   if (wall > target + lag_) lag_ = wall - target;
   for (;;) {
+    // The clock moves along with the wait, so blinking goes on during it.
+    const std::uint64_t wallNow = WallMicroseconds();
+    const std::uint64_t now = wallNow - std::min(lag_, wallNow);
+    machine.clock.AdvanceTo(std::min(now, target));
+    if (player_) player_->TimePassed(machine);
     Present(machine);
-    const std::uint64_t now = WallMicroseconds() - std::min(lag_, WallMicroseconds());
     if (now >= target) break;
     const auto left = std::chrono::microseconds(target - now);
     PumpEvents(machine, std::min<std::chrono::milliseconds>(
                             kFrame, std::chrono::duration_cast<std::chrono::milliseconds>(left) +
                                         std::chrono::milliseconds(1)));
   }
-  machine.clock.AdvanceTo(target);
-  if (player_) player_->TimePassed(machine);
 }
 
 void RealTimeFrontend::InputRequested(platform::Machine& machine) {
