@@ -48,7 +48,7 @@ void RealTimeFrontend::InputRequested(platform::Machine& machine) {
     PumpEvents(machine, std::chrono::milliseconds(0));
   } else {
     // Nothing to do until a key comes: sleep on the input, not in a spin.
-    PumpEvents(machine, kFrame);
+    WaitForInput(machine);
   }
   FollowWallClock(machine);
 }

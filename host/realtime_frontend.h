@@ -26,6 +26,9 @@ class RealTimeFrontend : public platform::Frontend {
   virtual void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) = 0;
   // Shows the screen when it changed or a blink phase turned; cheap otherwise.
   virtual void Present(platform::Machine& machine) = 0;
+  // The program waits for input and no script gives it: wait for the user.
+  // A frontend may wait longer than a frame while nothing on its screen moves.
+  virtual void WaitForInput(platform::Machine& machine) { PumpEvents(machine, kFrame); }
   // The program has ended and its final screen was shown.
   virtual void Finish(platform::Machine& /*machine*/) {}
 

@@ -68,7 +68,7 @@ class TerminalFrontend final : public RealTimeFrontend {
 
   ~TerminalFrontend() override { GiveBack(); }
 
-  void InputRequested(platform::Machine& machine) override;
+  void WaitForInput(platform::Machine& machine) override;
 
  protected:
   void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) override;
@@ -94,7 +94,6 @@ class TerminalFrontend final : public RealTimeFrontend {
   std::chrono::steady_clock::time_point escapeSince_{};
   bool inputGone_ = false;
   bool breakDelivered_ = false;
-  bool waitingForKey_ = false;
   int idlePumps_ = 0;
   std::uint64_t pumpGeneration_ = 0;
 
@@ -130,13 +129,8 @@ void TerminalFrontend::HandleSignals(platform::Machine& machine) {
   if (!shownGeneration_) Present(machine);
 }
 
-void TerminalFrontend::InputRequested(platform::Machine& machine) {
-  struct Waiting {
-    bool& flag;
-    explicit Waiting(bool& f) : flag(f) { flag = true; }
-    ~Waiting() { flag = false; }
-  } waiting(waitingForKey_);
-  RealTimeFrontend::InputRequested(machine);
+void TerminalFrontend::WaitForInput(platform::Machine& machine) {
+  PumpEvents(machine, idlePumps_ >= kPumpsBeforeIdle ? std::max(kFrame, kIdleWait) : kFrame);
 }
 
 void TerminalFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
@@ -144,7 +138,6 @@ void TerminalFrontend::PumpEvents(platform::Machine& machine, std::chrono::milli
   input_.Feed(machine, std::chrono::steady_clock::now());
   if (machine.video.Generation() != pumpGeneration_) idlePumps_ = 0;
   pumpGeneration_ = machine.video.Generation();
-  if (waitingForKey_ && idlePumps_ >= kPumpsBeforeIdle) timeout = std::max(timeout, kIdleWait);
   if (!machine.keyboard.Empty()) timeout = std::chrono::milliseconds(0);
   const auto now = std::chrono::steady_clock::now();
   const bool read = ReadInput(machine, std::min(timeout, input_.UntilNextButtonChange(now)));

@@ -55,13 +55,10 @@ class WindowFrontend final : public RealTimeFrontend {
     screen_.emplace(frame, options.aspect, options.scale);
   }
 
-  void InputRequested(platform::Machine& machine) override {
-    struct Waiting {
-      bool& flag;
-      explicit Waiting(bool& waiting) : flag(waiting) { flag = true; }
-      ~Waiting() { flag = false; }
-    } waiting(waitingForInput_);
-    RealTimeFrontend::InputRequested(machine);
+  // A script's {at:MS} wants the frame's pace; a person waits as long as
+  // nothing on the screen changes.
+  void WaitForInput(platform::Machine& machine) override {
+    PumpEvents(machine, scripted_ ? kFrame : IdleWait(machine));
   }
 
   void SpeakerChanged(platform::Machine& machine) override {
@@ -91,7 +88,6 @@ class WindowFrontend final : public RealTimeFrontend {
   int dots_;
   // A key script times its actions by the frame: the program's waits keep to it.
   bool scripted_;
-  bool waitingForInput_ = false;
   std::optional<WindowScreen> screen_;
   std::optional<WindowSpeaker> speaker_;
   WindowMouse mouse_;
@@ -115,7 +111,6 @@ class WindowFrontend final : public RealTimeFrontend {
 void WindowFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
   if (!screen_) return;
   if (speaker_) speaker_->Idle();
-  if (waitingForInput_ && !scripted_ && timeout.count() > 0) timeout = IdleWait(machine);
   SDL_Event event;
   int got = timeout.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count()))
                                 : SDL_PollEvent(&event);
