@@ -29,18 +29,19 @@ int main(int argc, char** argv) {
   const host::Options& options = *parsed.options;
 
   platform::Machine machine;
-  machine.dos.Arguments() = {ProgramPath(argv[0])};
+  machine.dos.Arguments() = {ProgramPath(argc > 0 ? argv[0] : "picture-test")};
   for (const auto& argument : options.arguments) machine.dos.Arguments().push_back(argument);
   if (options.date) machine.dos.SetDate(options.date->year, options.date->month, options.date->day);
 
   std::unique_ptr<platform::Frontend> frontend;
+  host::ScriptStatus scriptStatus;
   try {
     if (options.screen) {
       host::LoadStartScreen(machine, *options.screen);
     } else {
       host::StartOnBlankScreen(machine);
     }
-    frontend = host::MakeFrontend(options, machine);
+    frontend = host::MakeFrontend(options, machine, scriptStatus);
   } catch (const std::exception& error) {
     std::cerr << "picture-test: " << error.what() << "\n";
     return 2;
@@ -48,13 +49,18 @@ int main(int argc, char** argv) {
   machine.SetFrontend(frontend.get());
   const int exitCode = driver::RunPictureTest(machine);
   machine.SetFrontend(nullptr);
+  frontend.reset();  // gives the terminal or the desktop back before any report
+  bool ownFailure = scriptStatus.failedActions > 0;
   if (options.sound) {
     try {
       host::WriteWav(*options.sound,
                      host::SpeakerSamples(machine.speaker.Events(), machine.clock.Microseconds()));
     } catch (const std::exception& error) {
       std::cerr << "picture-test: " << error.what() << "\n";
+      ownFailure = true;
     }
   }
-  return exitCode;
+  // A capture or sound file that could not be written fails a run that
+  // otherwise succeeded; the program's own exit codes stand as they are.
+  return ownFailure && exitCode == 0 ? 2 : exitCode;
 }

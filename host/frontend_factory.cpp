@@ -16,9 +16,9 @@ constexpr platform::VideoCost kPeriodVideoCost{60'000, 200};
 }  // namespace
 
 std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options,
-                                                 platform::Machine& machine) {
+                                                 platform::Machine& machine, ScriptStatus& status) {
   std::optional<ScriptPlayer> player;
-  if (options.keys) player.emplace(ParseKeyScript(*options.keys), options.dots);
+  if (options.keys) player.emplace(ParseKeyScript(*options.keys), options.dots, &status);
   if (!options.maxSpeed) machine.SetVideoCost(kPeriodVideoCost);
 
   switch (options.display) {

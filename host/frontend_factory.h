@@ -4,13 +4,15 @@
 #include <memory>
 
 #include "host/options.h"
+#include "host/script_player.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
 namespace host {
 
 // Throws std::runtime_error for a key script or a display that cannot be used.
+// Failed script actions are counted in status.
 std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options,
-                                                 platform::Machine& machine);
+                                                 platform::Machine& machine, ScriptStatus& status);
 
 }  // namespace host

@@ -52,6 +52,11 @@ std::uint64_t ParseMilliseconds(std::string_view text, std::string_view token) {
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
     throw KeyScriptError("bad number in key script token {" + std::string(token) + "}");
   }
+  // Times are kept in microseconds; a thousand years is plenty.
+  constexpr std::uint64_t kLongest = 1000ull * 365 * 24 * 3600 * 1000;
+  if (value > kLongest) {
+    throw KeyScriptError("time too long in key script token {" + std::string(token) + "}");
+  }
   return value;
 }
 

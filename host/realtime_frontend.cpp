@@ -45,7 +45,14 @@ void RealTimeFrontend::InputRequested(platform::Machine& machine) {
   Present(machine);
   if (player_ && player_->HasInputAhead()) {
     player_->InputRequested(machine, false);
-    PumpEvents(machine, std::chrono::milliseconds(0));
+    // Held on a later {at:MS}: sleep towards it rather than poll in a spin.
+    std::chrono::milliseconds wait{0};
+    if (const auto held = player_->HeldUntilMicroseconds(); held && *held > machine.clock.Microseconds()) {
+      wait = std::min<std::chrono::milliseconds>(
+          kFrame, std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::microseconds(*held - machine.clock.Microseconds())));
+    }
+    PumpEvents(machine, wait);
   } else {
     // Nothing to do until a key comes: sleep on the input, not in a spin.
     WaitForInput(machine);

@@ -1,5 +1,8 @@
 #include "host/script_player.h"
 
+#include <iostream>
+#include <stdexcept>
+
 #include "host/screen_capture.h"
 #include "host/snapshot_actions.h"
 
@@ -7,7 +10,38 @@ namespace host {
 
 using Kind = ScriptStep::Kind;
 
+namespace {
+// Marks the player busy for a scope; a program that ends inside the scope
+// (a break during a {wait}) must not leave it busy.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, int dots, ScriptStatus* status)
+    : steps_(std::move(steps)), dots_(dots), status_(status) {
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (steps_[i].IsInput()) inputEnd_ = i + 1;
+  }
+}
+
 void ScriptPlayer::RunAction(platform::Machine& machine, const ScriptStep& step) {
+  try {
+    RunCapture(machine, step);
+  } catch (const std::exception& error) {
+    std::cerr << "picture-test: " << error.what() << "\n";
+    if (status_ != nullptr) ++status_->failedActions;
+  }
+}
+
+void ScriptPlayer::RunCapture(platform::Machine& machine, const ScriptStep& step) {
   switch (step.kind) {
     case Kind::Dump:
       WriteScreenDump(machine, step.path);
@@ -43,16 +77,11 @@ void ScriptPlayer::GiveInput(platform::Machine& machine, const ScriptStep& step)
   }
 }
 
-bool ScriptPlayer::HasInputAhead() const {
-  for (std::size_t i = next_; i < steps_.size(); ++i) {
-    if (steps_[i].IsInput()) return true;
-  }
-  return false;
-}
+bool ScriptPlayer::HasInputAhead() const { return next_ < inputEnd_; }
 
 void ScriptPlayer::InputRequested(platform::Machine& machine, bool jumpTime) {
   if (busy_ || !HasInputAhead()) return;
-  busy_ = true;
+  const BusyScope busy(busy_);
   while (next_ < steps_.size()) {
     const ScriptStep& step = steps_[next_];
     if (step.kind == Kind::At) {
@@ -74,7 +103,6 @@ void ScriptPlayer::InputRequested(platform::Machine& machine, bool jumpTime) {
       RunAction(machine, step);
     }
   }
-  busy_ = false;
 }
 
 std::optional<std::uint64_t> ScriptPlayer::HeldUntilMicroseconds() const {
@@ -94,10 +122,9 @@ void ScriptPlayer::RunActionsUpToInput(platform::Machine& machine) {
 void ScriptPlayer::TimePassed(platform::Machine& machine) {
   const auto held = HeldUntilMicroseconds();
   if (!held || machine.clock.Microseconds() < *held) return;
-  busy_ = true;
+  const BusyScope busy(busy_);
   ++next_;
   RunActionsUpToInput(machine);
-  busy_ = false;
 }
 
 void ScriptPlayer::ProgramEnded(platform::Machine& machine) {

@@ -11,11 +11,17 @@
 
 namespace host {
 
+// What became of a script's actions, for the run's exit status.
+struct ScriptStatus {
+  int failedActions = 0;
+};
+
 class ScriptPlayer {
  public:
-  // Shots are drawn with cells `dots` pixels wide.
-  explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9)
-      : steps_(std::move(steps)), dots_(dots) {}
+  // Shots are drawn with cells `dots` pixels wide. A failed action (a capture
+  // that cannot be written) is reported on stderr and counted in status; the
+  // run goes on.
+  explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9, ScriptStatus* status = nullptr);
 
   // True while a key or mouse step is still to come. Actions after the last
   // one wait for the end of the program, so a script can capture the screen
@@ -37,12 +43,15 @@ class ScriptPlayer {
 
  private:
   void RunAction(platform::Machine& machine, const ScriptStep& step);
+  void RunCapture(platform::Machine& machine, const ScriptStep& step);
   void GiveInput(platform::Machine& machine, const ScriptStep& step);
   void RunActionsUpToInput(platform::Machine& machine);
 
   std::vector<ScriptStep> steps_;
   int dots_ = 9;
+  ScriptStatus* status_ = nullptr;
   std::size_t next_ = 0;
+  std::size_t inputEnd_ = 0;  // one past the last key or mouse step
   bool busy_ = false;
 };
 

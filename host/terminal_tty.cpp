@@ -58,10 +58,11 @@ void InitTtyState() {
 void RestoreTerminal() {
   TtyState& tty = Tty();
   if (tty.holding == 0) return;
-  tty.holding = 0;
   const ssize_t written = write(kOutput, kGiveBackSequence, sizeof kGiveBackSequence - 1);
   static_cast<void>(written);
   tcsetattr(kInput, TCSANOW, &tty.saved);
+  // Cleared last: a signal arriving meanwhile restores once more, which is harmless.
+  tty.holding = 0;
 }
 
 [[noreturn]] void DieOf(int signal) {
@@ -157,8 +158,9 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::TakeTerminal() {
   TtyState& tty = Tty();
   const termios raw = RawMode(tty.saved);
-  tcsetattr(kInput, TCSANOW, &raw);
+  // Marked as held first, so a signal in between still gives the terminal back.
   tty.holding = 1;
+  tcsetattr(kInput, TCSANOW, &raw);
   Write(kTakeSequence);
 }
 

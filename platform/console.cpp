@@ -40,6 +40,7 @@ void Console::PutCell(int column, int row, std::uint8_t ch) {
 void Console::ClrScr() {
   for (int row = window_.top; row <= window_.bottom; ++row) {
     for (int column = window_.left; column <= window_.right; ++column) PutCell(column, row, ' ');
+    machine_.ChargeVideoTransfer(window_.right - window_.left + 1u);
   }
   machine_.video.SetCursor(window_.left, window_.top);
 }
@@ -63,10 +64,12 @@ void Console::ScrollUp() {
     for (int column = window_.left; column <= window_.right; ++column) {
       machine_.WriteTextCell(column, row, machine_.ReadTextCell(column, row + 1));
     }
+    machine_.ChargeVideoTransfer(window_.right - window_.left + 1u);
   }
   for (int column = window_.left; column <= window_.right; ++column) {
     PutCell(column, window_.bottom, ' ');
   }
+  machine_.ChargeVideoTransfer(window_.right - window_.left + 1u);
 }
 
 void Console::WriteChar(std::uint8_t ch) {
@@ -89,6 +92,7 @@ void Console::WriteChar(std::uint8_t ch) {
       break;
     default:
       PutCell(column, row, ch);
+      machine_.ChargeVideoTransfer(1);
       if (++column > window_.right) {
         column = window_.left;
         ++row;

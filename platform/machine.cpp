@@ -49,7 +49,6 @@ std::uint16_t Machine::ReadTextCell(int column, int row) const {
 void Machine::WriteTextCell(int column, int row, std::uint16_t cell) {
   const int columns = bios.Byte(bios_offset::kColumns);
   video.WriteWord(TextSegment(), static_cast<std::uint16_t>((row * columns + column) * 2), cell);
-  ChargeVideoTransfer(1);
 }
 
 void Machine::ChargeVideoTransfer(std::size_t words) {

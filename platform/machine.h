@@ -55,6 +55,7 @@ class Machine {
   // The segment of the text page the BIOS mode byte points at.
   std::uint16_t TextSegment() const;
   std::uint16_t ReadTextCell(int column, int row) const;
+  // Stores one cell; the caller charges the transfer it is part of.
   void WriteTextCell(int column, int row, std::uint16_t cell);
 
   void SetVideoCost(VideoCost cost) { videoCost_ = cost; }
