@@ -109,10 +109,9 @@ void DrawPage(const platform::VideoAdapter& video, const FrameSetup& setup,
 // the cell's foreground colour.
 void DrawCursor(const platform::VideoAdapter& video, const FrameSetup& setup,
                 const std::array<std::uint8_t, 4000>& page, int dots, std::uint32_t* pixels) {
+  if (!CursorVisible(video)) return;
   const int column = video.CursorColumn();
   const int row = video.CursorRow();
-  if (column < 0 || column >= kScreenColumns || row < 0 || row >= kScreenRows) return;
-  if ((video.CursorStart() & kCursorOff) != 0) return;
   const int first = video.CursorStart() & kScanLineMask;
   const int last = std::min(video.CursorEnd() & kScanLineMask, kGlyphHeight - 1);
   const std::uint8_t attribute = page[(row * kScreenColumns + column) * 2 + 1];
@@ -157,6 +156,15 @@ void RenderScreen(const platform::VideoAdapter& video, std::uint64_t microsecond
   }
   if (CursorShown(microseconds))
     DrawCursor(video, setup, page, size.width / kScreenColumns, pixels.data());
+}
+
+bool CursorVisible(const platform::VideoAdapter& video) {
+  const int column = video.CursorColumn();
+  const int row = video.CursorRow();
+  const bool onScreen = column >= 0 && column < kScreenColumns && row >= 0 && row < kScreenRows;
+  const int first = video.CursorStart() & kScanLineMask;
+  const int last = std::min(video.CursorEnd() & kScanLineMask, kGlyphHeight - 1);
+  return onScreen && (video.CursorStart() & kCursorOff) == 0 && first <= last;
 }
 
 }  // namespace host

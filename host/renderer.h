@@ -22,6 +22,9 @@ FrameSize RenderedSize(int dots);
 // cursor of 16; both start visible at time 0.
 bool BlinkingCharactersShown(std::uint64_t microseconds);
 bool CursorShown(std::uint64_t microseconds);
+// Whether the cursor can be seen at all: on the screen, switched on, and with
+// at least one scan line in the cell.
+bool CursorVisible(const platform::VideoAdapter& video);
 
 // Draws the visible text page into pixels: RenderedSize(dots) pixels, row by
 // row, each pixel's four bytes in memory R, G, B, A. Draws nothing when the

@@ -3,11 +3,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "host/renderer.h"
+
 namespace host {
 
 namespace {
 
-constexpr std::uint8_t kCursorOff = 0x20;
 constexpr int kCells = platform::kScreenColumns * platform::kScreenRows;
 
 TerminalCell Paint(const CellSymbol& symbol, const CellColours& colours) {
@@ -67,14 +68,8 @@ TerminalScreen ScreenComposer::Compose(const platform::VideoAdapter& video) {
 }
 
 TerminalCursor ScreenComposer::Cursor(const platform::VideoAdapter& video) {
-  const int column = video.CursorColumn();
-  const int row = video.CursorRow();
-  const bool onScreen =
-      column >= 0 && column < platform::kScreenColumns && row >= 0 && row < platform::kScreenRows;
-  const bool shaped =
-      (video.CursorStart() & kCursorOff) == 0 && video.CursorStart() <= video.CursorEnd();
-  if (!onScreen || !shaped) return {};
-  return {true, column, row};
+  if (!CursorVisible(video)) return {};
+  return {true, video.CursorColumn(), video.CursorRow()};
 }
 
 }  // namespace host

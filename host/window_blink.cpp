@@ -6,18 +6,13 @@ namespace host {
 
 namespace {
 
-constexpr std::uint8_t kCursorOff = 0x20;
 constexpr std::uint8_t kBlinkBit = 0x80;
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
 
 }  // namespace
 
 BlinkingParts VisibleBlinkingParts(const platform::VideoAdapter& video) {
   BlinkingParts parts;
-  parts.cursor = (video.CursorStart() & kCursorOff) == 0 && video.CursorColumn() >= 0 &&
-                 video.CursorColumn() < kColumns && video.CursorRow() >= 0 &&
-                 video.CursorRow() < kRows;
+  parts.cursor = CursorVisible(video);
   if (video.BlinkEnabled()) {
     const auto screen = video.Screen();
     for (std::size_t i = 1; i < screen.size() && !parts.characters; i += 2) {
