@@ -7,17 +7,15 @@
 
 namespace host {
 
-namespace {
-void WriteFile(const std::string& path, const char* data, std::size_t size) {
+void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(data, static_cast<std::streamsize>(size));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
-}  // namespace
 
 void WriteScreenDump(const platform::Machine& machine, const std::string& path) {
   const auto screen = machine.video.Screen();
-  WriteFile(path, reinterpret_cast<const char*>(screen.data()), screen.size());
+  WriteFile(path, {reinterpret_cast<const char*>(screen.data()), screen.size()});
 }
 
 std::string ScreenText(const platform::Machine& machine) {
@@ -34,7 +32,7 @@ std::string ScreenText(const platform::Machine& machine) {
 
 void WriteScreenText(const platform::Machine& machine, const std::string& path) {
   const std::string text = ScreenText(machine);
-  WriteFile(path, text.data(), text.size());
+  WriteFile(path, text);
 }
 
 }  // namespace host

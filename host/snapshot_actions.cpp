@@ -2,11 +2,11 @@
 
 #include <stb/stb_image_write.h>
 
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "host/renderer.h"
+#include "host/screen_capture.h"
 #include "host/vga_state.h"
 
 namespace host {
@@ -22,20 +22,13 @@ void WriteShot(const platform::Machine& machine, int dots, const std::string& pa
   if (written == 0) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteVgaState(const platform::Machine& machine, const std::string& path) {
-  const std::string json = VgaStateJson(machine.video);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(json.data(), static_cast<std::streamsize>(json.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 }  // namespace
 
 void RunSnapshotAction(const platform::Machine& machine, const ScriptStep& step, int dots) {
   if (step.kind == ScriptStep::Kind::Shot) {
     WriteShot(machine, dots, step.path);
   } else if (step.kind == ScriptStep::Kind::Vga) {
-    WriteVgaState(machine, step.path);
+    WriteFile(step.path, VgaStateJson(machine.video));
   }
 }
 

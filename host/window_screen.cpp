@@ -70,10 +70,6 @@ void WindowScreen::SetTitle(const char* title) {
   SDL_SetWindowTitle(window_.get(), title);
 }
 
-void WindowScreen::Hide() {
-  SDL_HideWindow(window_.get());
-}
-
 std::uint32_t WindowScreen::WindowId() const {
   return SDL_GetWindowID(window_.get());
 }

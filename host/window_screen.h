@@ -29,7 +29,6 @@ class WindowScreen {
   void Redraw();
   void ToggleFullScreen();
   void SetTitle(const char* title);
-  void Hide();
 
   std::uint32_t WindowId() const;
   // Where the frame is, in window coordinates.
