@@ -15,8 +15,8 @@ namespace {
 constexpr platform::VideoCost kPeriodVideoCost{60'000, 200};
 }  // namespace
 
-std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options,
-                                                 platform::Machine& machine, ScriptStatus& status) {
+std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine,
+                                                 ScriptStatus& status) {
   std::optional<ScriptPlayer> player;
   if (options.keys) player.emplace(ParseKeyScript(*options.keys), options.dots, &status);
   if (!options.maxSpeed) machine.SetVideoCost(kPeriodVideoCost);

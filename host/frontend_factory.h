@@ -12,7 +12,7 @@ namespace host {
 
 // Throws std::runtime_error for a key script or a display that cannot be used.
 // Failed script actions are counted in status.
-std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options,
-                                                 platform::Machine& machine, ScriptStatus& status);
+std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine,
+                                                 ScriptStatus& status);
 
 }  // namespace host

@@ -6,6 +6,10 @@
 
 namespace host {
 
+namespace {
+constexpr int kBreakExitCode = 255;
+}  // namespace
+
 RealTimeFrontend::RealTimeFrontend(std::optional<ScriptPlayer> player)
     : player_(std::move(player)), start_(std::chrono::steady_clock::now()) {}
 
@@ -47,7 +51,8 @@ void RealTimeFrontend::InputRequested(platform::Machine& machine) {
     player_->InputRequested(machine, false);
     // Held on a later {at:MS}: sleep towards it rather than poll in a spin.
     std::chrono::milliseconds wait{0};
-    if (const auto held = player_->HeldUntilMicroseconds(); held && *held > machine.clock.Microseconds()) {
+    if (const auto held = player_->HeldUntilMicroseconds();
+        held && *held > machine.clock.Microseconds()) {
       wait = std::min<std::chrono::milliseconds>(
           kFrame, std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::microseconds(*held - machine.clock.Microseconds())));
@@ -58,6 +63,12 @@ void RealTimeFrontend::InputRequested(platform::Machine& machine) {
     WaitForInput(machine);
   }
   FollowWallClock(machine);
+}
+
+void RealTimeFrontend::EndAsBreak() {
+  if (breakDelivered_) return;
+  breakDelivered_ = true;
+  platform::Halt(kBreakExitCode);
 }
 
 void RealTimeFrontend::ProgramEnded(platform::Machine& machine) {

@@ -32,7 +32,13 @@ class RealTimeFrontend : public platform::Frontend {
   // The program has ended and its final screen was shown.
   virtual void Finish(platform::Machine& /*machine*/) {}
 
+  // Ends the program as a break would: its exit procedures still run, exit
+  // code 255. Only the first call ends it; later ones return.
+  void EndAsBreak();
+
   static constexpr std::chrono::milliseconds kFrame{16};
+  // How long an idle wait for input may sleep while nothing on the screen moves.
+  static constexpr std::chrono::milliseconds kIdleWait{100};
 
  private:
   std::uint64_t WallMicroseconds() const;
@@ -43,6 +49,7 @@ class RealTimeFrontend : public platform::Frontend {
   // The wall time that matches virtual time 0; moves when the program is
   // behind, so a slow stretch is not made up for by racing afterwards.
   std::uint64_t lag_ = 0;
+  bool breakDelivered_ = false;
 };
 
 }  // namespace host

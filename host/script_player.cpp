@@ -77,7 +77,9 @@ void ScriptPlayer::GiveInput(platform::Machine& machine, const ScriptStep& step)
   }
 }
 
-bool ScriptPlayer::HasInputAhead() const { return next_ < inputEnd_; }
+bool ScriptPlayer::HasInputAhead() const {
+  return next_ < inputEnd_;
+}
 
 void ScriptPlayer::InputRequested(platform::Machine& machine, bool jumpTime) {
   if (busy_ || !HasInputAhead()) return;

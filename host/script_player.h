@@ -21,7 +21,8 @@ class ScriptPlayer {
   // Shots are drawn with cells `dots` pixels wide. A failed action (a capture
   // that cannot be written) is reported on stderr and counted in status; the
   // run goes on.
-  explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9, ScriptStatus* status = nullptr);
+  explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9,
+                        ScriptStatus* status = nullptr);
 
   // True while a key or mouse step is still to come. Actions after the last
   // one wait for the end of the program, so a script can capture the screen

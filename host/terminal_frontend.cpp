@@ -23,11 +23,9 @@ namespace host {
 
 namespace {
 
-constexpr int kBreakExitCode = 255;
 constexpr platform::KeyStroke kEscape{0x01, 0x1B};
 // A program that only waits for a key needs no frames: after a while with no
 // input and no change on the screen the waits grow, so an idle run sleeps.
-constexpr std::chrono::milliseconds kIdleWait{100};
 constexpr int kPumpsBeforeIdle = 30;
 
 struct TermKeyDeleter {
@@ -77,7 +75,6 @@ class TerminalFrontend final : public RealTimeFrontend {
 
  private:
   void HandleSignals(platform::Machine& machine);
-  void EndAsBreak();
   // True when something came from the terminal.
   bool ReadInput(platform::Machine& machine, std::chrono::milliseconds timeout);
   void TakeKeys();
@@ -93,7 +90,6 @@ class TerminalFrontend final : public RealTimeFrontend {
   bool escapeHeld_ = false;
   std::chrono::steady_clock::time_point escapeSince_{};
   bool inputGone_ = false;
-  bool breakDelivered_ = false;
   int idlePumps_ = 0;
   std::uint64_t pumpGeneration_ = 0;
 
@@ -103,12 +99,6 @@ class TerminalFrontend final : public RealTimeFrontend {
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string out_;
 };
-
-void TerminalFrontend::EndAsBreak() {
-  if (breakDelivered_) return;
-  breakDelivered_ = true;
-  platform::Halt(kBreakExitCode);
-}
 
 void TerminalFrontend::HandleSignals(platform::Machine& machine) {
   const TerminalSignals signals = session_.TakeSignals();
@@ -130,7 +120,7 @@ void TerminalFrontend::HandleSignals(platform::Machine& machine) {
 }
 
 void TerminalFrontend::WaitForInput(platform::Machine& machine) {
-  PumpEvents(machine, idlePumps_ >= kPumpsBeforeIdle ? std::max(kFrame, kIdleWait) : kFrame);
+  PumpEvents(machine, idlePumps_ >= kPumpsBeforeIdle ? kIdleWait : kFrame);
 }
 
 void TerminalFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {

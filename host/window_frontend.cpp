@@ -25,15 +25,8 @@ namespace host {
 
 namespace {
 
-// Closing the window ends the program as a break does.
-constexpr int kBreakExitCode = 255;
 constexpr const char* kTitle = "picture-test";
 constexpr const char* kCapturedTitle = "picture-test (Ctrl-F10 releases the mouse)";
-// How long a program waiting for a key sleeps on the window's events: long
-// enough that waiting costs next to nothing, short enough that a program
-// that watches the time while it polls the keyboard is not held up.
-constexpr std::chrono::milliseconds kIdleWait{100};
-
 // What the shown frame was drawn from; the frame is drawn again only when
 // this changes.
 struct ShownState {
@@ -105,7 +98,6 @@ class WindowFrontend final : public RealTimeFrontend {
   bool textWanted_ = true;
   std::uint8_t textScan_ = 0;
   bool insertOn_ = false;
-  bool breakSent_ = false;
 };
 
 void WindowFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
@@ -179,10 +171,9 @@ void WindowFrontend::Finish(platform::Machine& machine) {
 void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // Once: the exit procedures still run in the open window.
-      if (breakSent_) return;
-      breakSent_ = true;
-      platform::Halt(kBreakExitCode);
+      // The exit procedures still run in the open window.
+      EndAsBreak();
+      return;
     case SDL_KEYDOWN:
       KeyDown(machine, event.key);
       return;
