@@ -40,8 +40,7 @@ std::optional<KeyStroke> NamedKey(std::string_view name) {
   }
   // Ctrl-A .. Ctrl-Z type the control codes 1..26 on the letter's key.
   if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z') {
-    const auto letter = static_cast<std::uint8_t>(name[5]);
-    return KeyStroke{kAsciiScan[letter - 0x20], static_cast<std::uint8_t>(letter - 'A' + 1)};
+    return CtrlLetterKey(static_cast<std::uint8_t>(name[5]));
   }
   return std::nullopt;
 }
@@ -136,6 +135,11 @@ ScriptStep KeyStep(KeyStroke key) {
 }
 
 }  // namespace
+
+KeyStroke CtrlLetterKey(std::uint8_t letter) {
+  const auto upper = static_cast<std::uint8_t>(letter & ~0x20);
+  return {kAsciiScan[upper - 0x20], static_cast<std::uint8_t>(upper - 'A' + 1)};
+}
 
 KeyStroke KeyForCharacter(std::uint8_t cp866) {
   if (cp866 >= 0x20 && cp866 <= 0x7E) return {kAsciiScan[cp866 - 0x20], cp866};

@@ -46,5 +46,7 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script);
 
 // The keystroke a character makes on a US keyboard (Cyrillic as its CP866 code).
 platform::KeyStroke KeyForCharacter(std::uint8_t cp866);
+// Ctrl with the letter A-Z (either case): its control code 1-26 on the letter's key.
+platform::KeyStroke CtrlLetterKey(std::uint8_t letter);
 
 }  // namespace host

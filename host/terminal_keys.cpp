@@ -76,10 +76,9 @@ TerminalInput Character(long codepoint, int modifiers) {
       (codepoint >= 'a' && codepoint <= 'z') || (codepoint >= 'A' && codepoint <= 'Z');
   if (ctrl || alt) {
     if (!letter) return {};
-    const auto upper = static_cast<std::uint8_t>(codepoint & ~0x20L);
-    const std::uint8_t scan = KeyForCharacter(upper).scan;
+    const KeyStroke control = CtrlLetterKey(static_cast<std::uint8_t>(codepoint));
     // Ctrl gives the control code on the letter's key; Alt an extended key.
-    return ctrl ? Key({scan, static_cast<std::uint8_t>(upper - 'A' + 1)}) : Extended(scan);
+    return ctrl ? Key(control) : Extended(control.scan);
   }
   if (codepoint < 0x20 || codepoint > 0x10FFFF) return {};
   const auto byte = platform::UnicodeToCp866(static_cast<char32_t>(codepoint));

@@ -151,9 +151,7 @@ std::optional<KeyStroke> CtrlStroke(std::uint8_t scan) {
   // Ctrl with a letter types its control code; a few other keys have one too.
   if (scan >= 0x10 && scan <= 0x32) {
     for (std::uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-      if (KeyForCharacter(letter).scan == scan) {
-        return KeyStroke{scan, static_cast<std::uint8_t>(letter - 'A' + 1)};
-      }
+      if (KeyForCharacter(letter).scan == scan) return CtrlLetterKey(letter);
     }
   }
   switch (scan) {
