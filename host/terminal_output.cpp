@@ -16,18 +16,20 @@ void AppendCursorPosition(std::string& out, int column, int row) {
 
 }  // namespace
 
+namespace {
+CellColours ColoursOf(const TerminalCell& cell) {
+  return {cell.foreground, cell.background, cell.blink};
+}
+}  // namespace
+
 void ScreenWriter::MoveTo(int column, int row, std::string& out) {
   if (column == column_ && row == row_) return;
   if (row == row_ && column > column_ && column_ >= 0 && column - column_ <= 3) {
     // A short hop is cheaper as the cells themselves, already shown.
     const int at = row * platform::kScreenColumns;
-    bool samePen = true;
-    for (int c = column_; c < column && samePen; ++c) {
-      const TerminalCell& cell = shown_[at + c];
-      samePen = cell.foreground == pen_.foreground && cell.background == pen_.background &&
-                cell.blink == pen_.blink;
-    }
-    if (samePen && penKnown_) {
+    bool samePen = pen_.has_value();
+    for (int c = column_; c < column && samePen; ++c) samePen = ColoursOf(shown_[at + c]) == *pen_;
+    if (samePen) {
       for (int c = column_; c < column; ++c) platform::AppendUtf8(out, shown_[at + c].character);
       column_ = column;
       return;
@@ -44,24 +46,23 @@ void ScreenWriter::SetPen(const TerminalCell& cell, std::string& out) {
     if (!parameters.empty()) parameters += ';';
     append();
   };
-  if (!penKnown_) {
+  if (!pen_) {
     parameters = "0";
     if (cell.blink) add([&] { parameters += '5'; });
     add([&] { AppendColourParameters(parameters, true, cell.foreground, mode_); });
     add([&] { AppendColourParameters(parameters, false, cell.background, mode_); });
   } else {
-    if (cell.blink != pen_.blink) add([&] { parameters += cell.blink ? "5" : "25"; });
-    if (cell.foreground != pen_.foreground) {
+    if (cell.blink != pen_->blink) add([&] { parameters += cell.blink ? "5" : "25"; });
+    if (cell.foreground != pen_->foreground) {
       add([&] { AppendColourParameters(parameters, true, cell.foreground, mode_); });
     }
-    if (cell.background != pen_.background) {
+    if (cell.background != pen_->background) {
       add([&] { AppendColourParameters(parameters, false, cell.background, mode_); });
     }
   }
   if (parameters.empty()) return;
   out += "\x1b[" + parameters + 'm';
-  pen_ = {cell.foreground, cell.background, cell.blink};
-  penKnown_ = true;
+  pen_ = ColoursOf(cell);
 }
 
 void ScreenWriter::PlaceCursor(const TerminalCursor& cursor, std::string& out) {
@@ -84,7 +85,7 @@ void ScreenWriter::Draw(const TerminalScreen& screen, const TerminalCursor& curs
   const std::size_t before = out.size();
   if (!valid_) {
     out += kClear;
-    penKnown_ = false;
+    pen_.reset();
     cursorKnown_ = false;
     column_ = row_ = -1;
   }

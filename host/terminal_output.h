@@ -3,6 +3,7 @@
 // changed since the last frame, with as few cursor moves and colour changes
 // as the run of changes allows.
 
+#include <optional>
 #include <string>
 
 #include "host/terminal_screen.h"
@@ -23,12 +24,6 @@ class ScreenWriter {
   void DrawTooSmall(int columns, int rows, std::string& out);
 
  private:
-  struct Pen {
-    platform::Rgb foreground;
-    platform::Rgb background;
-    bool blink = false;
-  };
-
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const TerminalCell& cell, std::string& out);
   void PlaceCursor(const TerminalCursor& cursor, std::string& out);
@@ -36,8 +31,8 @@ class ScreenWriter {
   ColourMode mode_;
   TerminalScreen shown_{};
   bool valid_ = false;
-  Pen pen_;
-  bool penKnown_ = false;
+  // The colours the terminal writes in; empty when unknown.
+  std::optional<CellColours> pen_;
   // Where the terminal's cursor is; column -1 when unknown.
   int column_ = -1, row_ = -1;
   TerminalCursor cursor_;
