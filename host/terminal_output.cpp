@@ -41,27 +41,33 @@ void ScreenWriter::MoveTo(int column, int row, std::string& out) {
 }
 
 void ScreenWriter::SetPen(const TerminalCell& cell, std::string& out) {
-  std::string parameters;
-  auto add = [&parameters](auto&& append) {
-    if (!parameters.empty()) parameters += ';';
-    append();
+  // Parameters go straight into out; a pen that needs none takes the
+  // introducer back out again.
+  const std::size_t start = out.size();
+  out += "\x1b[";
+  const std::size_t first = out.size();
+  auto separate = [&out, first] {
+    if (out.size() > first) out += ';';
   };
   if (!pen_) {
-    parameters = "0";
-    if (cell.blink) add([&] { parameters += '5'; });
-    add([&] { AppendColourParameters(parameters, true, cell.foreground, mode_); });
-    add([&] { AppendColourParameters(parameters, false, cell.background, mode_); });
-  } else {
-    if (cell.blink != pen_->blink) add([&] { parameters += cell.blink ? "5" : "25"; });
-    if (cell.foreground != pen_->foreground) {
-      add([&] { AppendColourParameters(parameters, true, cell.foreground, mode_); });
-    }
-    if (cell.background != pen_->background) {
-      add([&] { AppendColourParameters(parameters, false, cell.background, mode_); });
-    }
+    out += '0';
+    if (cell.blink) out += ";5";
+  } else if (cell.blink != pen_->blink) {
+    out += cell.blink ? "5" : "25";
   }
-  if (parameters.empty()) return;
-  out += "\x1b[" + parameters + 'm';
+  if (!pen_ || cell.foreground != pen_->foreground) {
+    separate();
+    AppendColourParameters(out, true, cell.foreground, mode_);
+  }
+  if (!pen_ || cell.background != pen_->background) {
+    separate();
+    AppendColourParameters(out, false, cell.background, mode_);
+  }
+  if (out.size() == first) {
+    out.resize(start);
+    return;
+  }
+  out += 'm';
   pen_ = ColoursOf(cell);
 }
 
