@@ -68,15 +68,17 @@ int ParseInt(std::string_view text, std::string_view token) {
   return value;
 }
 
+// The key that types the UTF-8 character at pos; pos moves past it.
+KeyStroke NextCharacterKey(std::string_view utf8, std::size_t& pos) {
+  const auto byte = platform::UnicodeToCp866(platform::DecodeUtf8(utf8, pos));
+  if (!byte) throw KeyScriptError("character not in CP866 in key script");
+  return KeyForCharacter(*byte);
+}
+
 std::vector<KeyStroke> KeysOfText(std::string_view utf8) {
   std::vector<KeyStroke> keys;
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const char32_t c = platform::DecodeUtf8(utf8, pos);
-    const auto byte = platform::UnicodeToCp866(c);
-    if (!byte) throw KeyScriptError("character not in CP866 in key script");
-    keys.push_back(KeyForCharacter(*byte));
-  }
+  while (pos < utf8.size()) keys.push_back(NextCharacterKey(utf8, pos));
   return keys;
 }
 
@@ -176,10 +178,7 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
       continue;
     }
     if (script[pos] == '}') throw KeyScriptError("stray } in key script (write }} for a brace)");
-    const char32_t c = platform::DecodeUtf8(script, pos);
-    const auto byte = platform::UnicodeToCp866(c);
-    if (!byte) throw KeyScriptError("character not in CP866 in key script");
-    steps.push_back(KeyStep(KeyForCharacter(*byte)));
+    steps.push_back(KeyStep(NextCharacterKey(script, pos)));
   }
   return steps;
 }

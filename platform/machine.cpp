@@ -41,14 +41,17 @@ std::uint16_t Machine::TextSegment() const {
   return bios.Byte(bios_offset::kVideoMode) == 7 ? kMonoTextSegment : kColourTextSegment;
 }
 
+std::uint16_t Machine::TextOffset(unsigned column, unsigned row) const {
+  const unsigned columns = bios.Byte(bios_offset::kColumns);
+  return static_cast<std::uint16_t>((row * columns + column) * 2);
+}
+
 std::uint16_t Machine::ReadTextCell(int column, int row) const {
-  const int columns = bios.Byte(bios_offset::kColumns);
-  return video.ReadWord(TextSegment(), static_cast<std::uint16_t>((row * columns + column) * 2));
+  return video.ReadWord(TextSegment(), TextOffset(column, row));
 }
 
 void Machine::WriteTextCell(int column, int row, std::uint16_t cell) {
-  const int columns = bios.Byte(bios_offset::kColumns);
-  video.WriteWord(TextSegment(), static_cast<std::uint16_t>((row * columns + column) * 2), cell);
+  video.WriteWord(TextSegment(), TextOffset(column, row), cell);
 }
 
 void Machine::ChargeVideoTransfer(std::size_t words) {

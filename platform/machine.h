@@ -54,6 +54,9 @@ class Machine {
 
   // The segment of the text page the BIOS mode byte points at.
   std::uint16_t TextSegment() const;
+  // Where cell (column, row), 0-based, starts in the text page: the row
+  // stride comes from the BIOS column count.
+  std::uint16_t TextOffset(unsigned column, unsigned row) const;
   std::uint16_t ReadTextCell(int column, int row) const;
   // Stores one cell; the caller charges the transfer it is part of.
   void WriteTextCell(int column, int row, std::uint16_t cell);

@@ -10,11 +10,6 @@ namespace {
 using platform::CurrentMachine;
 using platform::Machine;
 
-std::uint16_t CellOffset(const Machine& machine, unsigned column, unsigned row) {
-  const unsigned columns = machine.bios.Byte(platform::bios_offset::kColumns);
-  return static_cast<std::uint16_t>((row * columns + column) * 2);
-}
-
 // On a CGA each word waits for the start of a horizontal retrace, so the
 // access does not show as snow. The same wait serves both directions.
 void WaitForRetrace(Machine& machine) {
@@ -61,7 +56,7 @@ void ForEachRow(Machine& machine, RowAction rowAction) {
   if (rect.right < rect.left || rect.bottom < rect.top) return;
   const unsigned width = rect.right - rect.left + 1u;
   for (unsigned row = rect.top, index = 0; row <= rect.bottom; ++row, ++index) {
-    rowAction(CellOffset(machine, rect.left, row), width, index);
+    rowAction(machine.TextOffset(rect.left, row), width, index);
   }
 }
 
@@ -77,7 +72,7 @@ bool Place(const Machine& machine, std::uint8_t col, std::uint8_t row, unsigned&
   if (y > rect.bottom) return false;
   if (count == 0) return false;
   if (count > rect.right - x + 1) count = rect.right - x + 1;
-  offset = CellOffset(machine, x, y);
+  offset = machine.TextOffset(x, y);
   return true;
 }
 
