@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/renderer.h"
+#include "host/render/renderer.h"
 #include "platform/machine.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_glyphs.h"
-#include "host/terminal_output.h"
-#include "host/terminal_screen.h"
-#include "host/terminal_symbol_matcher.h"
-#include "host/terminal_symbol_shapes.h"
+#include "host/terminal/glyphs.h"
+#include "host/terminal/output.h"
+#include "host/terminal/screen.h"
+#include "host/terminal/symbol_matcher.h"
+#include "host/terminal/symbol_shapes.h"
 #include "picture/font_control.h"
 #include "picture/picture_font.h"
 #include "platform/machine.h"

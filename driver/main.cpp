@@ -5,8 +5,8 @@
 #include <iostream>
 #include <memory>
 
+#include "driver/frontend_factory.h"
 #include "driver/picture_test.h"
-#include "host/frontend_factory.h"
 #include "host/options.h"
 #include "host/start_screen.h"
 #include "host/wav_writer.h"

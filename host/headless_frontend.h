@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host/script_player.h"
+#include "host/script/player.h"
 #include "platform/frontend.h"
 
 namespace host {

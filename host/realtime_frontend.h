@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/script_player.h"
+#include "host/script/player.h"
 #include "platform/frontend.h"
 
 namespace host {

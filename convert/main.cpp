@@ -1,0 +1,66 @@
+// put-convert: makes a picture file for picture-test from an ordinary image.
+//
+//   put-convert [options] IMAGE [OUTPUT.PUT]
+//
+// Exit codes: 0 done, 1 the image or the output file failed, 2 bad options or
+// a size that cannot fit.
+
+#include <iostream>
+
+#include "convert/dithering.h"
+#include "convert/fitting.h"
+#include "convert/image_loading.h"
+#include "convert/options.h"
+#include "convert/picture_file.h"
+#include "convert/preview.h"
+#include "convert/scaling.h"
+
+namespace {
+
+using namespace put_convert;
+
+int Fail(int code, const std::string& message) {
+  std::cerr << "put-convert: " << message << "\n";
+  return code;
+}
+
+std::string Summary(const Bitmap& bitmap, std::size_t bytes) {
+  const int columns = CellColumns(bitmap.width);
+  const int rows = CellRows(bitmap.height);
+  return std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) + " pixels, " +
+         std::to_string(columns) + "x" + std::to_string(rows) + " cells (" +
+         std::to_string(columns * rows) + " of 255), " + std::to_string(bytes) + " bytes";
+}
+
+int Convert(const ConvertOptions& options) {
+  // Transparent areas become the picture's background either way round.
+  const LoadedImage loaded = LoadImage(options.input, options.invert ? 1.0f : 0.0f);
+  if (!loaded.image) return Fail(1, loaded.error);
+  const GrayImage& image = *loaded.image;
+
+  const Fit fit = ChooseSize({image.width, image.height}, options.fit);
+  if (!fit.size) return Fail(2, fit.refusal);
+
+  Bitmap bitmap = ToBitmap(ScaleByArea(image, fit.size->width, fit.size->height), options.dither,
+                           options.threshold);
+  if (options.invert) InvertBits(bitmap);
+  const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
+
+  if (options.preview) std::cout << PreviewText(bitmap, *options.preview);
+  if (options.output) {
+    if (const std::string error = WriteFileAtomically(*options.output, bytes); !error.empty()) {
+      return Fail(1, error);
+    }
+    std::cout << *options.output << ": ";
+  }
+  std::cout << Summary(bitmap, bytes.size()) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed = ParseConvertOptions(argc, argv);
+  if (!parsed.options) return parsed.exitCode;
+  return Convert(*parsed.options);
+}

@@ -1,0 +1,98 @@
+#include "convert/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+namespace put_convert {
+
+namespace {
+
+constexpr const char* kProgram = "put-convert";
+
+ParsedOptions Refuse(const std::string& message) {
+  std::cerr << kProgram << ": " << message << "\n";
+  return {std::nullopt, 2};
+}
+
+std::optional<CellBox> ParseCellBox(const std::string& text) {
+  int columns = 0, rows = 0;
+  char by = 0, tail = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &columns, &by, &rows, &tail) != 3) return std::nullopt;
+  if (by != 'x' && by != 'X') return std::nullopt;
+  return CellBox{columns, rows};
+}
+
+void AddOptions(CLI::App& app, ConvertOptions& options, std::string& cells, std::string& dither,
+                std::string& preview) {
+  app.add_option("IMAGE", options.input, "PNG, JPEG, GIF, BMP or PNM image")->required();
+  app.add_option("OUTPUT", options.output, "picture file to write, e.g. PICTURE.PUT");
+  auto* cellsOption = app.add_option(
+      "--cells", cells, "fit into COLSxROWS cells of 8x16 pixels (at most 67x14, 255 in all)");
+  auto* widthOption =
+      app.add_option("--width", options.fit.width, "make the picture PX pixels wide (at most 536)");
+  cellsOption->excludes(widthOption);
+  app.add_option("--aspect", options.fit.aspect,
+                 "height over width of a picture pixel on the screen (default 1.2, the program's "
+                 "screen on a 4:3 monitor)")
+      ->check(CLI::Range(0.25, 4.0));
+  app.add_option("--dither", dither, "atkinson (default), floyd-steinberg, ordered or none")
+      ->check(CLI::IsMember({"floyd-steinberg", "atkinson", "ordered", "none"}));
+  app.add_option("--threshold", options.threshold,
+                 "gray level 0..255 from which a pixel is lit; implies --dither=none")
+      ->check(CLI::Range(0, 255));
+  app.add_flag("--invert", options.invert, "light the dark parts of the image instead");
+  app.add_flag("--preview{quadrants}", preview,
+               "print the picture with block symbols: quadrants (2x2 pixels a character) or "
+               "halves (1x2, the screen's shape)")
+      ->check(CLI::IsMember({"quadrants", "halves"}));
+}
+
+}  // namespace
+
+ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
+  CLI::App app{"Makes a 1-bit picture file for picture-test from an image.", kProgram};
+  app.set_version_flag("--version", std::string(PT_VERSION));
+  ConvertOptions options;
+  std::string cells, dither, preview;
+  AddOptions(app, options, cells, dither, preview);
+  app.footer("Without OUTPUT, --preview only shows the picture.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return {std::nullopt, 0};
+  } catch (const CLI::CallForVersion&) {
+    std::cout << kProgram << " " << PT_VERSION << "\n";
+    return {std::nullopt, 0};
+  } catch (const CLI::ParseError& error) {
+    return Refuse(std::string(error.what()) + " (see --help)");
+  }
+
+  if (!cells.empty()) {
+    options.fit.cells = ParseCellBox(cells);
+    if (!options.fit.cells)
+      return Refuse("--cells: expected COLSxROWS such as 20x10, got " + cells);
+    if (const std::string problem = CheckCellBox(*options.fit.cells); !problem.empty()) {
+      return Refuse(problem);
+    }
+  }
+  if (options.fit.width) {
+    if (const std::string problem = CheckWidth(*options.fit.width); !problem.empty()) {
+      return Refuse(problem);
+    }
+  }
+  const bool thresholdGiven = app.count("--threshold") > 0;
+  if (thresholdGiven && !dither.empty() && dither != "none") {
+    return Refuse(
+        "--threshold works with --dither=none only; the dithers light a share of pixels "
+        "equal to the light of each area");
+  }
+  options.dither =
+      dither.empty() ? (thresholdGiven ? Dither::None : Dither::Atkinson) : *DitherByName(dither);
+  if (!preview.empty()) options.preview = PreviewStyleByName(preview);
+  if (!options.output && !options.preview) return Refuse("give an OUTPUT file, --preview, or both");
+  return {options, 0};
+}
+
+}  // namespace put_convert

@@ -1,0 +1,18 @@
+#pragma once
+// Chooses and builds the frontend the options ask for.
+
+#include <memory>
+
+#include "host/options.h"
+#include "host/script/player.h"
+#include "platform/frontend.h"
+#include "platform/machine.h"
+
+namespace host {
+
+// Throws std::runtime_error for a key script or a display that cannot be used.
+// Failed script actions are counted in status.
+std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine,
+                                                 ScriptStatus& status);
+
+}  // namespace host

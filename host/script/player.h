@@ -1,0 +1,59 @@
+#pragma once
+// Plays a key script into a machine. Any frontend can own one: it calls the
+// player when the program asks for input and when emulated time has moved.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/script/key_script.h"
+#include "platform/machine.h"
+
+namespace host {
+
+// What became of a script's actions, for the run's exit status.
+struct ScriptStatus {
+  int failedActions = 0;
+};
+
+class ScriptPlayer {
+ public:
+  // Shots are drawn with cells `dots` pixels wide. A failed action (a capture
+  // that cannot be written) is reported on stderr and counted in status; the
+  // run goes on.
+  explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9,
+                        ScriptStatus* status = nullptr);
+
+  // True while a key or mouse step is still to come. Actions after the last
+  // one wait for the end of the program, so a script can capture the screen
+  // the program leaves behind.
+  bool HasInputAhead() const;
+
+  // The program asks for input and none is waiting: carries out the actions
+  // reached, then gives the next input and stops there. When jumpTime is set,
+  // a hold on {at:MS} lets the clock run up to MS at once (the program is idle).
+  void InputRequested(platform::Machine& machine, bool jumpTime);
+
+  // The clock time of a pending {at:MS} hold, if the script is held on one.
+  std::optional<std::uint64_t> HeldUntilMicroseconds() const;
+  // Emulated time has moved: runs the actions behind a hold that came due.
+  void TimePassed(platform::Machine& machine);
+
+  // The program has ended: the actions left run on the final screen; keys are dropped.
+  void ProgramEnded(platform::Machine& machine);
+
+ private:
+  void RunAction(platform::Machine& machine, const ScriptStep& step);
+  void RunCapture(platform::Machine& machine, const ScriptStep& step);
+  void GiveInput(platform::Machine& machine, const ScriptStep& step);
+  void RunActionsUpToInput(platform::Machine& machine);
+
+  std::vector<ScriptStep> steps_;
+  int dots_ = 9;
+  ScriptStatus* status_ = nullptr;
+  std::size_t next_ = 0;
+  std::size_t inputEnd_ = 0;  // one past the last key or mouse step
+  bool busy_ = false;
+};
+
+}  // namespace host

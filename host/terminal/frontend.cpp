@@ -1,0 +1,253 @@
+#include "host/terminal/frontend.h"
+
+#include <poll.h>
+#include <termkey.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/realtime_frontend.h"
+#include "host/script/screen_capture.h"
+#include "host/terminal/input_queue.h"
+#include "host/terminal/keys.h"
+#include "host/terminal/output.h"
+#include "host/terminal/screen.h"
+#include "host/terminal/tty.h"
+#include "platform/machine.h"
+
+namespace host {
+
+namespace {
+
+constexpr platform::KeyStroke kEscape{0x01, 0x1B};
+// A program that only waits for a key needs no frames: after a while with no
+// input and no change on the screen the waits grow, so an idle run sleeps.
+constexpr int kPumpsBeforeIdle = 30;
+
+struct TermKeyDeleter {
+  void operator()(TermKey* termKey) const { termkey_destroy(termKey); }
+};
+
+// Lines of the final screen worth keeping in the scrollback: the non-blank
+// ones, without their trailing blanks.
+std::string KeptLines(const platform::Machine& machine) {
+  const std::string text = ScreenText(machine);
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    std::string_view line(text.data() + start, end - start);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) {
+      kept += line;
+      kept += '\n';
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
+class TerminalFrontend final : public RealTimeFrontend {
+ public:
+  TerminalFrontend(std::optional<ScriptPlayer> player, ColourMode mode)
+      : RealTimeFrontend(std::move(player)), writer_(mode) {
+    TermKey* termKey = termkey_new(STDIN_FILENO, TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
+                                                     TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
+    if (termKey == nullptr)
+      throw std::runtime_error("--display=terminal: cannot read keys from this terminal");
+    termKey_.reset(termKey);
+    PreferSgrMouse(termKey);
+    termkey_start(termKey);
+  }
+
+  ~TerminalFrontend() override { GiveBack(); }
+
+  void WaitForInput(platform::Machine& machine) override;
+
+ protected:
+  void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) override;
+  void Present(platform::Machine& machine) override;
+  void Finish(platform::Machine& machine) override;
+
+ private:
+  void HandleSignals(platform::Machine& machine);
+  // True when something came from the terminal.
+  bool ReadInput(platform::Machine& machine, std::chrono::milliseconds timeout);
+  void TakeKeys();
+  void Deliver(const TerminalInput& input);
+  void Draw(const platform::Machine& machine);
+  void GiveBack();
+
+  TerminalSession session_;
+  std::unique_ptr<TermKey, TermKeyDeleter> termKey_;
+  ScreenComposer composer_;
+  ScreenWriter writer_;
+  InputQueue input_;
+  bool escapeHeld_ = false;
+  std::chrono::steady_clock::time_point escapeSince_{};
+  bool inputGone_ = false;
+  int idlePumps_ = 0;
+  std::uint64_t pumpGeneration_ = 0;
+
+  std::optional<std::uint64_t> shownGeneration_;
+  // The size the notice of a too small terminal was shown for.
+  std::optional<TerminalSize> noticeSize_;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  std::string out_;
+};
+
+void TerminalFrontend::HandleSignals(platform::Machine& machine) {
+  const TerminalSignals signals = session_.TakeSignals();
+  if (signals.suspendRequested) {
+    session_.Suspend();
+    writer_.Invalidate();
+    shownGeneration_.reset();
+  } else if (signals.continued) {
+    session_.Resume();
+    writer_.Invalidate();
+    shownGeneration_.reset();
+  }
+  if (signals.resized) {
+    writer_.Invalidate();
+    shownGeneration_.reset();
+  }
+  if (signals.breakRequested) EndAsBreak();
+  if (!shownGeneration_) Present(machine);
+}
+
+void TerminalFrontend::WaitForInput(platform::Machine& machine) {
+  PumpEvents(machine, idlePumps_ >= kPumpsBeforeIdle ? kIdleWait : kFrame);
+}
+
+void TerminalFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
+  HandleSignals(machine);
+  input_.Feed(machine, std::chrono::steady_clock::now());
+  if (machine.video.Generation() != pumpGeneration_) idlePumps_ = 0;
+  pumpGeneration_ = machine.video.Generation();
+  if (!machine.keyboard.Empty()) timeout = std::chrono::milliseconds(0);
+  const auto now = std::chrono::steady_clock::now();
+  const bool read = ReadInput(machine, std::min(timeout, input_.UntilNextButtonChange(now)));
+  idlePumps_ = read ? 0 : idlePumps_ + 1;
+  HandleSignals(machine);
+  input_.Feed(machine, std::chrono::steady_clock::now());
+}
+
+bool TerminalFrontend::ReadInput(platform::Machine& machine, std::chrono::milliseconds timeout) {
+  if (inputGone_) {
+    // No key will come: requests are answered with Esc, so the run ends.
+    if (machine.keyboard.Empty()) machine.keyboard.Push(kEscape);
+    poll(nullptr, 0, static_cast<int>(timeout.count()));
+    return false;
+  }
+  const auto escapeWait = std::chrono::milliseconds(termkey_get_waittime(termKey_.get()));
+  // A lone Esc byte may start a sequence: it is the Esc key only when nothing
+  // follows within the decoder's wait.
+  if (escapeHeld_) {
+    const auto left = escapeSince_ + escapeWait - std::chrono::steady_clock::now();
+    timeout = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(left),
+                         std::chrono::milliseconds(0), timeout);
+  }
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&input, 1, static_cast<int>(timeout.count()));
+  if (ready < 0) return false;  // a signal: seen by the caller
+  if (ready == 0) {
+    if (escapeHeld_ && std::chrono::steady_clock::now() - escapeSince_ >= escapeWait) {
+      TermKeyKey key;
+      if (termkey_getkey_force(termKey_.get(), &key) == TERMKEY_RES_KEY) {
+        Deliver(TranslateKey(termKey_.get(), key));
+      }
+      escapeHeld_ = false;
+      return true;
+    }
+    return false;
+  }
+  if ((input.revents & POLLIN) == 0 || termkey_advisereadable(termKey_.get()) == TERMKEY_RES_EOF) {
+    inputGone_ = true;
+    // The terminal has gone: the program ends as if broken off.
+    EndAsBreak();
+    return true;
+  }
+  TakeKeys();
+  return true;
+}
+
+void TerminalFrontend::TakeKeys() {
+  const bool wasHeld = escapeHeld_;
+  for (;;) {
+    TermKeyKey key;
+    const TermKeyResult result = termkey_getkey(termKey_.get(), &key);
+    if (result == TERMKEY_RES_KEY) {
+      escapeHeld_ = false;
+      Deliver(TranslateKey(termKey_.get(), key));
+      continue;
+    }
+    const bool held = result == TERMKEY_RES_AGAIN;
+    if (held && !(wasHeld && escapeHeld_)) escapeSince_ = std::chrono::steady_clock::now();
+    escapeHeld_ = held;
+    return;
+  }
+}
+
+void TerminalFrontend::Deliver(const TerminalInput& input) {
+  if (input.kind == TerminalInput::Kind::Break) EndAsBreak();
+  input_.Push(input);
+}
+
+void TerminalFrontend::Present(platform::Machine& machine) {
+  if (!session_.Active()) return;
+  const std::uint64_t generation = machine.video.Generation();
+  if (shownGeneration_ == generation) return;
+  const auto now = std::chrono::steady_clock::now();
+  // At most one frame per frame time; the next call shows what is left.
+  if (shownGeneration_ && now - lastDraw_ < kFrame) return;
+  lastDraw_ = now;
+  shownGeneration_ = generation;
+  Draw(machine);
+}
+
+void TerminalFrontend::Draw(const platform::Machine& machine) {
+  out_.clear();
+  const TerminalSize size = TerminalSession::Size();
+  const bool tooSmall =
+      size.columns < platform::kScreenColumns || size.rows < platform::kScreenRows;
+  if (!tooSmall) {
+    writer_.Draw(composer_.Compose(machine.video), ScreenComposer::Cursor(machine.video), out_);
+  } else if (!noticeSize_ || noticeSize_->columns != size.columns ||
+             noticeSize_->rows != size.rows) {
+    writer_.DrawTooSmall(size.columns, size.rows, out_);
+  }
+  noticeSize_ = tooSmall ? std::optional<TerminalSize>(size) : std::nullopt;
+  TerminalSession::Write(out_);
+}
+
+void TerminalFrontend::GiveBack() {
+  if (!session_.Active()) return;
+  termKey_.reset();
+  session_.Leave();
+}
+
+void TerminalFrontend::Finish(platform::Machine& machine) {
+  GiveBack();
+  // What the program leaves on its screen stays readable in the scrollback.
+  TerminalSession::Write(KeptLines(machine));
+}
+
+}  // namespace
+
+bool TerminalAvailable() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") return false;
+  return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+}
+
+std::unique_ptr<platform::Frontend> MakeTerminalFrontend(const Options& /*options*/,
+                                                         std::optional<ScriptPlayer> player) {
+  return std::make_unique<TerminalFrontend>(std::move(player),
+                                            ColourModeFor(std::getenv("COLORTERM")));
+}
+
+}  // namespace host

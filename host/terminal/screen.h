@@ -1,0 +1,49 @@
+#pragma once
+// The adapter's text screen as terminal cells: each cell one character with
+// its colours. Known glyphs become their characters; picture glyphs become
+// symbols, matched once and remembered.
+
+#include <array>
+#include <unordered_map>
+
+#include "host/terminal/colour.h"
+#include "host/terminal/glyphs.h"
+#include "host/terminal/symbol_matcher.h"
+
+namespace host {
+
+struct TerminalCell {
+  char32_t character = U' ';
+  platform::Rgb foreground;
+  platform::Rgb background;
+  bool blink = false;
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+using TerminalScreen = std::array<TerminalCell, platform::kScreenColumns * platform::kScreenRows>;
+
+struct TerminalCursor {
+  bool visible = false;
+  int column = 0, row = 0;  // 0-based
+  friend bool operator==(const TerminalCursor&, const TerminalCursor&) = default;
+};
+
+class ScreenComposer {
+ public:
+  TerminalScreen Compose(const platform::VideoAdapter& video);
+  static TerminalCursor Cursor(const platform::VideoAdapter& video);
+
+  // What a cell of `code` with this glyph shows; a picture glyph not seen
+  // before is matched on its own.
+  CellSymbol SymbolFor(std::uint8_t code, const Glyph& glyph);
+
+ private:
+  std::optional<CellSymbol> Known(std::uint8_t code, const Glyph& glyph) const;
+  void MatchPictureGlyphs(const std::vector<Glyph>& glyphs);
+
+  GlyphCatalogue catalogue_;
+  SymbolMatcher matcher_;
+  std::unordered_map<Glyph, CellSymbol, GlyphHash> pictureSymbols_;
+};
+
+}  // namespace host

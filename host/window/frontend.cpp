@@ -1,0 +1,300 @@
+#include "host/window/frontend.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/realtime_frontend.h"
+#include "host/render/renderer.h"
+#include "host/window/blink.h"
+#include "host/window/keys.h"
+#include "host/window/mouse.h"
+#include "host/window/screen.h"
+#include "host/window/sdl_video.h"
+#include "host/window/speaker.h"
+#include "platform/cp866.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kTitle = "picture-test";
+constexpr const char* kCapturedTitle = "picture-test (Ctrl-F10 releases the mouse)";
+// What the shown frame was drawn from; the frame is drawn again only when
+// this changes.
+struct ShownState {
+  std::uint64_t generation = 0;
+  bool charactersShown = false;
+  bool cursorShown = false;
+  friend bool operator==(const ShownState&, const ShownState&) = default;
+};
+
+class WindowFrontend final : public RealTimeFrontend {
+ public:
+  WindowFrontend(const Options& options, std::optional<ScriptPlayer> player)
+      : RealTimeFrontend(std::move(player)),
+        dots_(options.dots),
+        scripted_(options.keys.has_value()) {
+    const FrameSize frame = RenderedSize(dots_);
+    pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height);
+    scratch_.resize(pixels_.size());
+    screen_.emplace(frame, options.aspect, options.scale);
+  }
+
+  // A script's {at:MS} wants the frame's pace; a person waits as long as
+  // nothing on the screen changes.
+  void WaitForInput(platform::Machine& machine) override {
+    PumpEvents(machine, scripted_ ? kFrame : IdleWait(machine));
+  }
+
+  void SpeakerChanged(platform::Machine& machine) override {
+    const std::uint32_t hertz = machine.speaker.Hertz();
+    // The sound device is opened for the first tone: a program that never
+    // beeps starts faster and leaves the device alone.
+    if (!speaker_ && hertz != 0) speaker_.emplace();
+    if (speaker_) speaker_->SetHertz(hertz);
+  }
+
+ protected:
+  void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) override;
+  void Present(platform::Machine& machine) override;
+  void Finish(platform::Machine& machine) override;
+
+ private:
+  void Handle(platform::Machine& machine, const SDL_Event& event);
+  void KeyDown(platform::Machine& machine, const SDL_KeyboardEvent& key);
+  void TypeText(platform::Machine& machine, std::string_view utf8);
+  void WindowChanged(platform::Machine& machine, const SDL_WindowEvent& window);
+  void UpdateFlags(platform::Machine& machine, std::uint16_t modifiers);
+  void ReleaseMouse(platform::Machine& machine);
+  void TraceFirstFrame();
+  std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
+
+  SdlVideo video_;
+  int dots_;
+  // A key script times its actions by the frame: the program's waits keep to it.
+  bool scripted_;
+  std::optional<WindowScreen> screen_;
+  std::optional<WindowSpeaker> speaker_;
+  WindowMouse mouse_;
+
+  std::vector<std::uint32_t> pixels_;   // the frame shown
+  std::vector<std::uint32_t> scratch_;  // the frame drawn to compare with it
+  std::optional<ShownState> shown_;
+  BlinkingParts blinking_;
+  bool everShown_ = false;
+  bool redraw_ = false;
+  bool deferred_ = false;  // a frame may be waiting for the display's next refresh
+  std::chrono::steady_clock::time_point lastShown_{};
+
+  // The character a key types comes with the text event after its key event.
+  bool textWanted_ = true;
+  std::uint8_t textScan_ = 0;
+  bool insertOn_ = false;
+};
+
+void WindowFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
+  if (!screen_) return;
+  if (speaker_) speaker_->Idle();
+  SDL_Event event;
+  int got = timeout.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count()))
+                                : SDL_PollEvent(&event);
+  while (got != 0) {
+    Handle(machine, event);
+    got = SDL_PollEvent(&event);
+  }
+}
+
+void WindowFrontend::Present(platform::Machine& machine) {
+  if (!screen_) return;
+  const auto now = std::chrono::steady_clock::now();
+  deferred_ = everShown_ && now - lastShown_ < screen_->RefreshPeriod();
+  if (deferred_) return;
+  const std::uint64_t time = machine.clock.Microseconds();
+  const std::uint64_t generation = machine.video.Generation();
+  if (!shown_ || shown_->generation != generation) blinking_ = VisibleBlinkingParts(machine.video);
+  const ShownState state{generation, blinking_.characters && BlinkingCharactersShown(time),
+                         blinking_.cursor && CursorShown(time)};
+  bool changed = false;
+  if (state != shown_) {
+    // A change may leave every pixel as it was: then the window is left alone.
+    RenderScreen(machine.video, time, dots_, scratch_);
+    shown_ = state;
+    changed = scratch_ != pixels_;
+    if (changed) pixels_.swap(scratch_);
+  }
+  if (changed || !everShown_) {
+    screen_->Show(pixels_);
+    if (!everShown_) TraceFirstFrame();
+  } else if (redraw_) {
+    screen_->Redraw();
+  } else {
+    return;
+  }
+  everShown_ = true;
+  redraw_ = false;
+  lastShown_ = now;
+}
+
+std::chrono::milliseconds WindowFrontend::IdleWait(const platform::Machine& machine) const {
+  if (deferred_) return kFrame;
+  const auto limit = static_cast<std::uint64_t>(std::chrono::microseconds(kIdleWait).count());
+  const std::uint64_t turn = MicrosecondsToNextTurn(machine.clock.Microseconds(), blinking_, limit);
+  return std::chrono::milliseconds((turn + 999) / 1000);
+}
+
+void WindowFrontend::TraceFirstFrame() {
+  // For measuring start-up: the wall time the first frame went to the window.
+  const char* trace = std::getenv("PT_TRACE_PRESENT");
+  if (trace == nullptr || *trace == '\0') return;
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+  std::fprintf(stderr, "picture-test: first frame shown at %lld.%06lld\n",
+               static_cast<long long>(micro / 1'000'000),
+               static_cast<long long>(micro % 1'000'000));
+}
+
+void WindowFrontend::Finish(platform::Machine& machine) {
+  mouse_.Release(machine.mouse);
+  speaker_.reset();
+  screen_.reset();
+  video_.Quit();
+}
+
+void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The exit procedures still run in the open window.
+      EndAsBreak();
+      return;
+    case SDL_KEYDOWN:
+      KeyDown(machine, event.key);
+      return;
+    case SDL_KEYUP:
+      UpdateFlags(machine, event.key.keysym.mod);
+      return;
+    case SDL_TEXTINPUT:
+      TypeText(machine, event.text.text);
+      return;
+    case SDL_WINDOWEVENT:
+      WindowChanged(machine, event.window);
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+      redraw_ = true;
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      screen_->RecreateTextures();
+      shown_.reset();
+      everShown_ = false;
+      return;
+    default: {
+      const bool captured = mouse_.Captured();
+      mouse_.Handle(event, screen_->Shown(), machine.mouse);
+      if (mouse_.Captured() != captured) {
+        screen_->SetTitle(mouse_.Captured() ? kCapturedTitle : kTitle);
+      }
+      return;
+    }
+  }
+}
+
+void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent& key) {
+  const auto modifiers = static_cast<std::uint16_t>(key.keysym.mod);
+  const SDL_Scancode code = key.keysym.scancode;
+  UpdateFlags(machine, modifiers);
+  textWanted_ = false;
+  // The window's own keys reach no program.
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  if (enter && (modifiers & KMOD_ALT) != 0 && (modifiers & (KMOD_CTRL | KMOD_SHIFT)) == 0) {
+    if (key.repeat == 0) screen_->ToggleFullScreen();
+    return;
+  }
+  if (code == SDL_SCANCODE_F10 && (modifiers & KMOD_CTRL) != 0) {
+    ReleaseMouse(machine);
+    return;
+  }
+  const PressedKey press = MapKeyDown(code, modifiers);
+  if (press.togglesInsert && key.repeat == 0) {
+    insertOn_ = !insertOn_;
+    UpdateFlags(machine, modifiers);
+  }
+  textWanted_ = press.takesText;
+  textScan_ = press.textScan;
+  if (press.stroke) machine.keyboard.Push(*press.stroke);
+}
+
+void WindowFrontend::TypeText(platform::Machine& machine, std::string_view utf8) {
+  if (!textWanted_) return;
+  std::vector<char32_t> characters;
+  for (std::size_t pos = 0; pos < utf8.size();)
+    characters.push_back(platform::DecodeUtf8(utf8, pos));
+  // Only a single character surely came from the key pressed.
+  const std::uint8_t scan = characters.size() == 1 ? textScan_ : 0;
+  for (const char32_t character : characters) {
+    if (const auto key = KeyForText(character, scan)) machine.keyboard.Push(*key);
+  }
+}
+
+void WindowFrontend::WindowChanged(platform::Machine& machine, const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      redraw_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      mouse_.LetButtonsGo(machine.mouse);
+      UpdateFlags(machine, static_cast<std::uint16_t>(SDL_GetModState()));
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      UpdateFlags(machine, static_cast<std::uint16_t>(SDL_GetModState()));
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontend::UpdateFlags(platform::Machine& machine, std::uint16_t modifiers) {
+  const KeyboardFlags flags = KeyboardFlagsFor(modifiers, insertOn_);
+  machine.bios.SetByte(platform::bios_offset::kKeyboardFlags1, flags.flags1);
+  machine.bios.SetByte(platform::bios_offset::kKeyboardFlags2, flags.flags2);
+}
+
+void WindowFrontend::ReleaseMouse(platform::Machine& machine) {
+  if (!mouse_.Captured()) return;
+  mouse_.Release(machine.mouse);
+  screen_->SetTitle(kTitle);
+}
+
+}  // namespace
+
+bool WindowDisplayAvailable() {
+  if (DisplayDrivers().empty()) return false;
+  SetVideoHints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // A display that takes no window is no use either.
+  SDL_Window* probe = SDL_CreateWindow(kTitle, 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_DestroyWindow(probe);
+  // The connection stays open for the window frontend made next: an X server
+  // whose last client leaves resets, and would refuse the window meanwhile.
+  return true;
+}
+
+std::unique_ptr<platform::Frontend> MakeWindowFrontend(const Options& options,
+                                                       std::optional<ScriptPlayer> player) {
+  return std::make_unique<WindowFrontend>(options, std::move(player));
+}
+
+}  // namespace host

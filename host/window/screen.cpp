@@ -1,0 +1,130 @@
+#include "host/window/screen.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kTitle = "picture-test";
+// Room left for the desktop's panels and the window's own frame.
+constexpr int kDesktopShare = 90;
+
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+int StartScale(FrameSize frame, Aspect aspect, std::optional<int> scale) {
+  if (scale) return *scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return FittingScale(frame, aspect,
+                      {usable.w * kDesktopShare / 100, usable.h * kDesktopShare / 100});
+}
+
+}  // namespace
+
+WindowScreen::WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale)
+    : frame_(frame), aspect_(aspect) {
+  const FrameSize size = ShownSize(frame, aspect, StartScale(frame, aspect, scale));
+  // Hidden until the first frame is there to show.
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                 size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+  if (!window_) Fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_.get(), frame.width / 4, frame.height / 4);
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) Fail("cannot draw in the window");
+  RecreateTextures();
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0) {
+    refreshPeriod_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+  }
+}
+
+void WindowScreen::RecreateTextures() {
+  lineTexture_.reset();
+  lineTextureSize_ = {};
+  frameTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                        SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
+  if (!frameTexture_) Fail("cannot make a texture for the screen");
+}
+
+void WindowScreen::Show(std::span<const std::uint32_t> pixels) {
+  SDL_UpdateTexture(frameTexture_.get(), nullptr, pixels.data(),
+                    frame_.width * static_cast<int>(sizeof(std::uint32_t)));
+  Draw();
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) != 0) SDL_ShowWindow(window_.get());
+}
+
+void WindowScreen::Redraw() {
+  Draw();
+}
+
+void WindowScreen::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowScreen::SetTitle(const char* title) {
+  SDL_SetWindowTitle(window_.get(), title);
+}
+
+std::uint32_t WindowScreen::WindowId() const {
+  return SDL_GetWindowID(window_.get());
+}
+
+Placement WindowScreen::PlaceInOutput() const {
+  FrameSize output;
+  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
+  return PlaceFrame(frame_, aspect_, output);
+}
+
+Placement WindowScreen::Shown() const {
+  // The output may have more pixels than the window has coordinates.
+  FrameSize output, window;
+  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
+  SDL_GetWindowSize(window_.get(), &window.width, &window.height);
+  const Placement placed = PlaceFrame(frame_, aspect_, output);
+  if (output.width <= 0 || output.height <= 0) return placed;
+  return {placed.x * window.width / output.width, placed.y * window.height / output.height,
+          placed.width * window.width / output.width,
+          placed.height * window.height / output.height};
+}
+
+SDL_Texture* WindowScreen::LineTexture(int width, int height) {
+  if (lineTextureSize_.width != width || lineTextureSize_.height != height) {
+    lineTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, width, height));
+    lineTextureSize_ = {width, height};
+    if (lineTexture_) SDL_SetTextureScaleMode(lineTexture_.get(), SDL_ScaleModeLinear);
+  }
+  return lineTexture_.get();
+}
+
+void WindowScreen::Draw() {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* frame = frameTexture_.get();
+  const Placement shown = PlaceInOutput();
+  const SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+
+  const int repeat = LineRepeat(frame_.height, shown.height);
+  const bool wholeWidth = shown.width % frame_.width == 0;
+  const bool wholeHeight = shown.height == frame_.height * repeat;
+  // Shrunk below scale 1, only smoothing keeps the picture readable.
+  SDL_SetTextureScaleMode(frame, wholeWidth ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_Texture* lines = nullptr;
+  if (wholeWidth && !wholeHeight) lines = LineTexture(shown.width, frame_.height * repeat);
+  if (lines != nullptr && SDL_SetRenderTarget(renderer, lines) == 0) {
+    SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, lines, nullptr, &target);
+  } else {
+    SDL_RenderCopy(renderer, frame, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#pragma once
+// The emulated speaker on the host's sound device. The device's own thread
+// asks for samples; it shares only atomics with the program: the pitch, the
+// number of tones started, and the last tone after which it fell quiet.
+// Without a sound device the speaker stays silent.
+
+#include <SDL2/SDL_audio.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+#include "host/window/tone.h"
+
+namespace host {
+
+class WindowSpeaker {
+ public:
+  WindowSpeaker();
+  ~WindowSpeaker();
+  WindowSpeaker(const WindowSpeaker&) = delete;
+  WindowSpeaker& operator=(const WindowSpeaker&) = delete;
+
+  bool HasDevice() const { return device_ != 0; }
+  void SetHertz(std::uint32_t hertz);
+  // Stops the device once a tone has faded, so silence costs no time.
+  void Idle();
+
+ private:
+  static void FillCallback(void* self, Uint8* stream, int length);
+
+  SDL_AudioDeviceID device_ = 0;
+  bool running_ = false;
+  std::optional<ToneGenerator> tone_;  // used by the device's thread only
+  std::atomic<std::uint32_t> hertz_{0};
+  std::atomic<std::uint32_t> tones_{0};
+  std::atomic<std::uint32_t> quietAfter_{0};
+};
+
+}  // namespace host

@@ -1,0 +1,38 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+host::ParseResult Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "picture-test");
+  testing::internal::CaptureStderr();
+  host::ParseResult result = host::ParseOptions(static_cast<int>(args.size()), args.data());
+  testing::internal::GetCapturedStderr();
+  return result;
+}
+
+TEST(WindowOptionsTest, AspectAndScaleShapeTheWindow) {
+  const auto defaults = Parse({"pic.put"});
+  ASSERT_TRUE(defaults.options);
+  EXPECT_EQ(defaults.options->aspect, host::Aspect::Monitor);
+  EXPECT_FALSE(defaults.options->scale);
+
+  const auto chosen = Parse({"--aspect=square", "--scale=3", "pic.put"});
+  ASSERT_TRUE(chosen.options);
+  EXPECT_EQ(chosen.options->aspect, host::Aspect::Square);
+  EXPECT_EQ(chosen.options->scale, 3);
+  EXPECT_EQ(chosen.options->arguments, std::vector<std::string>{"pic.put"});
+}
+
+TEST(WindowOptionsTest, ShapesAndScalesOutsideTheChoiceAreRefused) {
+  for (const char* bad : {"--aspect=16:9", "--scale=0", "--scale=17", "--scale=two"}) {
+    const auto result = Parse({bad});
+    EXPECT_FALSE(result.options) << bad;
+    EXPECT_EQ(result.exitCode, 2) << bad;
+  }
+}
+
+}  // namespace
