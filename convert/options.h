@@ -15,7 +15,7 @@ struct ConvertOptions {
   std::optional<std::string> output;
   FitRequest fit;
   // Clean flat areas and crisp outlines matter more than exact tone at this
-  // size; measured on the sample scenes, see tools/put_convert.md.
+  // size, as measured on the sample scenes.
   Dither dither = Dither::Atkinson;
   int threshold = 128;
   bool invert = false;

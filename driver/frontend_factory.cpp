@@ -7,7 +7,7 @@
 #include "host/terminal/frontend.h"
 #include "host/window/frontend.h"
 
-namespace host {
+namespace driver {
 
 namespace {
 // A period PC spent about this on each block move into text memory and on
@@ -15,26 +15,30 @@ namespace {
 constexpr platform::VideoCost kPeriodVideoCost{60'000, 200};
 }  // namespace
 
-std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine,
-                                                 ScriptStatus& status) {
-  std::optional<ScriptPlayer> player;
-  if (options.keys) player.emplace(ParseKeyScript(*options.keys), options.dots, &status);
+using host::Display;
+
+std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
+                                                 platform::Machine& machine,
+                                                 host::ScriptStatus& status) {
+  std::optional<host::ScriptPlayer> player;
+  if (options.keys) player.emplace(host::ParseKeyScript(*options.keys), options.dots, &status);
   if (!options.maxSpeed) machine.SetVideoCost(kPeriodVideoCost);
 
   switch (options.display) {
     case Display::Window:
-      return MakeWindowFrontend(options, std::move(player));
+      return host::MakeWindowFrontend(options, std::move(player));
     case Display::Terminal:
-      return MakeTerminalFrontend(options, std::move(player));
+      return host::MakeTerminalFrontend(options, std::move(player));
     case Display::Auto:
       // The best the machine offers; falling back is no error.
-      if (WindowDisplayAvailable()) return MakeWindowFrontend(options, std::move(player));
-      if (TerminalAvailable()) return MakeTerminalFrontend(options, std::move(player));
+      if (host::WindowDisplayAvailable())
+        return host::MakeWindowFrontend(options, std::move(player));
+      if (host::TerminalAvailable()) return host::MakeTerminalFrontend(options, std::move(player));
       break;
     case Display::None:
       break;
   }
-  return std::make_unique<HeadlessFrontend>(std::move(player));
+  return std::make_unique<host::HeadlessFrontend>(std::move(player));
 }
 
-}  // namespace host
+}  // namespace driver

@@ -8,11 +8,12 @@
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
-namespace host {
+namespace driver {
 
 // Throws std::runtime_error for a key script or a display that cannot be used.
 // Failed script actions are counted in status.
-std::unique_ptr<platform::Frontend> MakeFrontend(const Options& options, platform::Machine& machine,
-                                                 ScriptStatus& status);
+std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
+                                                 platform::Machine& machine,
+                                                 host::ScriptStatus& status);
 
-}  // namespace host
+}  // namespace driver

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     } else {
       host::StartOnBlankScreen(machine);
     }
-    frontend = host::MakeFrontend(options, machine, scriptStatus);
+    frontend = driver::MakeFrontend(options, machine, scriptStatus);
   } catch (const std::exception& error) {
     std::cerr << "picture-test: " << error.what() << "\n";
     return 2;
