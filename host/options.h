@@ -13,6 +13,13 @@ enum class Display { Auto, Window, Terminal, None };
 // text mode, or square.
 enum class Aspect { Monitor, Square };
 
+// How a terminal shows the picture: pixels by the protocol it answers to
+// (auto), by one named, as symbols, or the whole screen as pixels (frame).
+enum class Graphics { Auto, Kitty, Sixel, Symbols, Frame };
+
+// The colours a terminal is asked for; auto takes what its environment says.
+enum class TerminalColours { Auto, True, Indexed256, Sixteen, Two };
+
 struct StartDate {
   int year = 0, month = 0, day = 0;
 };
@@ -27,6 +34,8 @@ struct Options {
   Aspect aspect = Aspect::Monitor;
   std::optional<int> scale;  // whole window scale; empty: as large as fits the desktop
   std::optional<std::string> sound;
+  Graphics graphics = Graphics::Auto;
+  TerminalColours colours = TerminalColours::Auto;
   std::vector<std::string> arguments;  // the program's arguments 1 and 2
 };
 

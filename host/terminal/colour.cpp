@@ -32,12 +32,26 @@ int GreyLevel(int step) {
   return 8 + 10 * step;
 }
 
+// The 16 text colours of mode 03h, as DAC values.
+constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
+    0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+// Perceived brightness, 0-255.
+int Luminance(platform::Rgb colour) {
+  return (colour.r * 299 + colour.g * 587 + colour.b * 114) / 1000;
+}
+constexpr int kLightLuminance = 128;
+
 }  // namespace
 
-ColourMode ColourModeFor(const char* colorterm) {
-  if (colorterm == nullptr) return ColourMode::Indexed256;
-  const std::string_view value(colorterm);
-  return value == "truecolor" || value == "24bit" ? ColourMode::TrueColour : ColourMode::Indexed256;
+ColourMode ColourModeFor(const char* colorterm, const char* term) {
+  const std::string_view announced(colorterm != nullptr ? colorterm : "");
+  if (announced == "truecolor" || announced == "24bit") return ColourMode::TrueColour;
+  const std::string_view name(term != nullptr ? term : "");
+  if (name == "linux" || name.starts_with("linux-")) return ColourMode::Palette16;
+  if (name.starts_with("vt1") || name.starts_with("vt2") || name.starts_with("vt52"))
+    return ColourMode::Mono;
+  return ColourMode::Indexed256;
 }
 
 CellColours AttributeColours(const platform::VideoAdapter& video, std::uint8_t attribute) {
@@ -64,8 +78,35 @@ std::uint8_t NearestIndexed(platform::Rgb colour) {
   return static_cast<std::uint8_t>(cubeIndex);
 }
 
+int NearestAnsi16(platform::Rgb colour) {
+  int best = 0, bestDistance = 0;
+  for (int vga = 0; vga < 16; ++vga) {
+    const platform::Rgb candidate = platform::VideoAdapter::DacColour(kDefaultPalette[vga]);
+    const int distance = Distance(colour, candidate.r, candidate.g, candidate.b);
+    if (vga == 0 || distance < bestDistance) {
+      best = vga;
+      bestDistance = distance;
+    }
+  }
+  // VGA keeps blue in bit 0 and red in bit 2; ANSI the other way round.
+  return (best & 0b1010) | ((best & 1) << 2) | ((best & 4) >> 2);
+}
+
+bool MonoReverse(platform::Rgb foreground, platform::Rgb background) {
+  const int ink = Luminance(foreground), paper = Luminance(background);
+  // Ink on paper of one colour shows a filled cell: reverse when that colour is light.
+  return paper > ink || (paper == ink && paper >= kLightLuminance);
+}
+
 void AppendColourParameters(std::string& out, bool foreground, platform::Rgb colour,
                             ColourMode mode) {
+  if (mode == ColourMode::Mono) return;
+  if (mode == ColourMode::Palette16) {
+    const int ansi = NearestAnsi16(colour);
+    const int base = (foreground ? 30 : 40) + (ansi >= 8 ? 60 : 0);
+    out += std::to_string(base + (ansi & 7));
+    return;
+  }
   out += foreground ? "38" : "48";
   if (mode == ColourMode::TrueColour) {
     out += ";2;" + std::to_string(colour.r) + ';' + std::to_string(colour.g) + ';' +

@@ -9,10 +9,14 @@
 
 namespace host {
 
-enum class ColourMode { TrueColour, Indexed256 };
+// Mono: the terminal's own two colours, reverse video where the cell's
+// background is the brighter one.
+enum class ColourMode { TrueColour, Indexed256, Palette16, Mono };
 
-// True colour where the terminal announces it in COLORTERM (may be null).
-ColourMode ColourModeFor(const char* colorterm);
+// What the environment says the terminal can show (either may be null): true
+// colour where COLORTERM announces it, 16 colours on the Linux console, two on
+// the terminals of the vt100 family, 256 otherwise.
+ColourMode ColourModeFor(const char* colorterm, const char* term);
 
 struct CellColours {
   platform::Rgb foreground;
@@ -28,8 +32,15 @@ CellColours AttributeColours(const platform::VideoAdapter& video, std::uint8_t a
 // the grey ramp; 0-15 are left out, as themes change them).
 std::uint8_t NearestIndexed(platform::Rgb colour);
 
-// Appends the SGR parameters of a foreground or background colour: "38;2;R;G;B"
-// or "48;5;N".
+// The nearest of the 16 text colours, as an ANSI colour number (0-7, +8 for
+// the bright ones): VGA's order of blue, green, red bits turned into ANSI's.
+int NearestAnsi16(platform::Rgb colour);
+
+// Whether a cell shown in the terminal's own two colours needs reverse video.
+bool MonoReverse(platform::Rgb foreground, platform::Rgb background);
+
+// Appends the SGR parameters of a foreground or background colour: "38;2;R;G;B",
+// "48;5;N", "34" or "103". Mono has no colour parameters (see MonoReverse).
 void AppendColourParameters(std::string& out, bool foreground, platform::Rgb colour,
                             ColourMode mode);
 

@@ -12,11 +12,14 @@
 
 #include "host/realtime_frontend.h"
 #include "host/script/screen_capture.h"
+#include "host/terminal/capabilities.h"
 #include "host/terminal/input_queue.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/output.h"
+#include "host/terminal/pixel_layer.h"
 #include "host/terminal/screen.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/viewport.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -27,6 +30,9 @@ constexpr platform::KeyStroke kEscape{0x01, 0x1B};
 // A program that only waits for a key needs no frames: after a while with no
 // input and no change on the screen the waits grow, so an idle run sleeps.
 constexpr int kPumpsBeforeIdle = 30;
+// How long a terminal may take to say what it can show; one that says
+// nothing in this time shows symbols.
+constexpr std::chrono::milliseconds kAnswerLimit{300};
 
 struct TermKeyDeleter {
   void operator()(TermKey* termKey) const { termkey_destroy(termKey); }
@@ -51,10 +57,59 @@ std::string KeptLines(const platform::Machine& machine) {
   return kept;
 }
 
+std::string_view GraphicsOption(Graphics graphics) {
+  switch (graphics) {
+    case Graphics::Kitty:
+      return "--graphics=kitty";
+    case Graphics::Sixel:
+      return "--graphics=sixel";
+    case Graphics::Frame:
+      return "--graphics=frame";
+    default:
+      return "--graphics";
+  }
+}
+
+// The pixel layer the options and the terminal allow; empty for symbols.
+// Runs in raw mode, before the key decoder reads anything.
+std::optional<PixelLayer> MakePixelLayer(const Options& options) {
+  if (options.graphics == Graphics::Symbols) return std::nullopt;
+  const bool named = options.graphics == Graphics::Kitty || options.graphics == Graphics::Sixel;
+  if (!named && InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"))) {
+    if (options.graphics == Graphics::Frame)
+      throw std::runtime_error("--graphics=frame: tmux and screen do not pass pixels on");
+    return std::nullopt;
+  }
+  std::optional<CellPixels> cell = KernelCellPixels();
+  TerminalReplies replies;
+  if (!named || !cell) replies = AskTerminal(kAnswerLimit);
+  if (!cell) cell = replies.cell;
+  PixelProtocol protocol = ChooseProtocol(replies);
+  if (options.graphics == Graphics::Kitty) protocol = PixelProtocol::Kitty;
+  if (options.graphics == Graphics::Sixel) protocol = PixelProtocol::Sixel;
+  if (protocol == PixelProtocol::None) {
+    if (options.graphics == Graphics::Frame)
+      throw std::runtime_error(
+          "--graphics=frame: this terminal shows no pixels (neither sixel nor "
+          "kitty graphics)");
+    return std::nullopt;
+  }
+  // Kitty scales an image to the cells it is given; sixel pixels are the terminal's own.
+  if (!cell && protocol == PixelProtocol::Kitty) cell = CellPixels{options.dots == 8 ? 8 : 9, 16};
+  if (!cell) {
+    if (options.graphics != Graphics::Auto)
+      throw std::runtime_error(std::string(GraphicsOption(options.graphics)) +
+                               ": the terminal does not tell the size of its cells in pixels");
+    return std::nullopt;
+  }
+  return PixelLayer(protocol, *cell, options.dots, options.graphics == Graphics::Frame);
+}
+
 class TerminalFrontend final : public RealTimeFrontend {
  public:
-  TerminalFrontend(std::optional<ScriptPlayer> player, ColourMode mode)
+  TerminalFrontend(std::optional<ScriptPlayer> player, ColourMode mode, const Options& options)
       : RealTimeFrontend(std::move(player)), writer_(mode) {
+    pixels_ = MakePixelLayer(options);
     TermKey* termKey = termkey_new(STDIN_FILENO, TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
                                                      TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
     if (termKey == nullptr)
@@ -80,12 +135,14 @@ class TerminalFrontend final : public RealTimeFrontend {
   void TakeKeys();
   void Deliver(const TerminalInput& input);
   void Draw(const platform::Machine& machine);
+  void DrawScreen(const platform::Machine& machine, const Viewport& view, TerminalCursor cursor);
   void GiveBack();
 
   TerminalSession session_;
   std::unique_ptr<TermKey, TermKeyDeleter> termKey_;
   ScreenComposer composer_;
   ScreenWriter writer_;
+  std::optional<PixelLayer> pixels_;
   InputQueue input_;
   bool escapeHeld_ = false;
   std::chrono::steady_clock::time_point escapeSince_{};
@@ -200,7 +257,8 @@ void TerminalFrontend::Deliver(const TerminalInput& input) {
 void TerminalFrontend::Present(platform::Machine& machine) {
   if (!session_.Active()) return;
   const std::uint64_t generation = machine.video.Generation();
-  if (shownGeneration_ == generation) return;
+  const bool pixelsDue = pixels_ && (pixels_->Pending() || pixels_->Animated());
+  if (shownGeneration_ == generation && !pixelsDue) return;
   const auto now = std::chrono::steady_clock::now();
   // At most one frame per frame time; the next call shows what is left.
   if (shownGeneration_ && now - lastDraw_ < kFrame) return;
@@ -212,20 +270,42 @@ void TerminalFrontend::Present(platform::Machine& machine) {
 void TerminalFrontend::Draw(const platform::Machine& machine) {
   out_.clear();
   const TerminalSize size = TerminalSession::Size();
-  const bool tooSmall =
-      size.columns < platform::kScreenColumns || size.rows < platform::kScreenRows;
-  if (!tooSmall) {
-    writer_.Draw(composer_.Compose(machine.video), ScreenComposer::Cursor(machine.video), out_);
+  TerminalCursor cursor = ScreenComposer::Cursor(machine.video);
+  const std::optional<Viewport> view = ChooseViewport(size, cursor);
+  if (view) {
+    DrawScreen(machine, *view, cursor);
   } else if (!noticeSize_ || noticeSize_->columns != size.columns ||
              noticeSize_->rows != size.rows) {
     writer_.DrawTooSmall(size.columns, size.rows, out_);
+    if (pixels_) pixels_->Invalidate();
   }
-  noticeSize_ = tooSmall ? std::optional<TerminalSize>(size) : std::nullopt;
+  noticeSize_ = view ? std::nullopt : std::optional<TerminalSize>(size);
   TerminalSession::Write(out_);
+}
+
+void TerminalFrontend::DrawScreen(const platform::Machine& machine, const Viewport& view,
+                                  TerminalCursor cursor) {
+  TerminalScreen screen = composer_.Compose(machine.video);
+  std::optional<CellArea> area;
+  if (pixels_) {
+    area = pixels_->Area(machine.video, view, TerminalSession::Size().rows);
+    if (area) PixelLayer::Cover(screen, *area);
+    // The frame's pixels show the cursor themselves.
+    if (pixels_->Animated()) cursor = TerminalCursor{};
+  }
+  MarkHiddenEdges(screen, view);
+  const bool cleared = !writer_.Valid() || writer_.View() != view;
+  writer_.Draw(screen, cursor, out_, view);
+  if (!pixels_) return;
+  if (cleared) pixels_->Invalidate();
+  if (pixels_->Update(machine.video, machine.clock.Microseconds(), view, area,
+                      std::chrono::steady_clock::now(), out_))
+    writer_.PutCursorBack(out_);
 }
 
 void TerminalFrontend::GiveBack() {
   if (!session_.Active()) return;
+  if (pixels_) TerminalSession::Write(pixels_->Remove());
   termKey_.reset();
   session_.Leave();
 }
@@ -244,10 +324,26 @@ bool TerminalAvailable() {
   return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
 }
 
-std::unique_ptr<platform::Frontend> MakeTerminalFrontend(const Options& /*options*/,
+std::unique_ptr<platform::Frontend> MakeTerminalFrontend(const Options& options,
                                                          std::optional<ScriptPlayer> player) {
-  return std::make_unique<TerminalFrontend>(std::move(player),
-                                            ColourModeFor(std::getenv("COLORTERM")));
+  ColourMode mode = ColourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
+  switch (options.colours) {
+    case TerminalColours::True:
+      mode = ColourMode::TrueColour;
+      break;
+    case TerminalColours::Indexed256:
+      mode = ColourMode::Indexed256;
+      break;
+    case TerminalColours::Sixteen:
+      mode = ColourMode::Palette16;
+      break;
+    case TerminalColours::Two:
+      mode = ColourMode::Mono;
+      break;
+    case TerminalColours::Auto:
+      break;
+  }
+  return std::make_unique<TerminalFrontend>(std::move(player), mode, options);
 }
 
 }  // namespace host

@@ -10,16 +10,17 @@ constexpr const char* kClear = "\x1b[0m\x1b[2J";
 constexpr const char* kShowCursor = "\x1b[?25h";
 constexpr const char* kHideCursor = "\x1b[?25l";
 
-void AppendCursorPosition(std::string& out, int column, int row) {
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+// Screen cell (column, row) where the view puts it on the terminal.
+void AppendCursorPosition(std::string& out, const Viewport& view, int column, int row) {
+  const int terminalRow = view.top + row - view.firstRow;
+  const int terminalColumn = view.left + column - view.firstColumn;
+  out += "\x1b[" + std::to_string(terminalRow + 1) + ';' + std::to_string(terminalColumn + 1) + 'H';
 }
 
-}  // namespace
-
-namespace {
 CellColours ColoursOf(const TerminalCell& cell) {
   return {cell.foreground, cell.background, cell.blink};
 }
+
 }  // namespace
 
 void ScreenWriter::MoveTo(int column, int row, std::string& out) {
@@ -35,12 +36,27 @@ void ScreenWriter::MoveTo(int column, int row, std::string& out) {
       return;
     }
   }
-  AppendCursorPosition(out, column, row);
+  AppendCursorPosition(out, view_, column, row);
   column_ = column;
   row_ = row;
 }
 
+void ScreenWriter::SetMonoPen(const TerminalCell& cell, std::string& out) {
+  const bool reverse = MonoReverse(cell.foreground, cell.background);
+  if (pen_ && reverse == monoReverse_ && cell.blink == pen_->blink) return;
+  out += "\x1b[0";
+  if (cell.blink) out += ";5";
+  if (reverse) out += ";7";
+  out += 'm';
+  pen_ = ColoursOf(cell);
+  monoReverse_ = reverse;
+}
+
 void ScreenWriter::SetPen(const TerminalCell& cell, std::string& out) {
+  if (mode_ == ColourMode::Mono) {
+    SetMonoPen(cell, out);
+    return;
+  }
   // Parameters go straight into out; a pen that needs none takes the
   // introducer back out again.
   const std::size_t start = out.size();
@@ -74,7 +90,7 @@ void ScreenWriter::SetPen(const TerminalCell& cell, std::string& out) {
 void ScreenWriter::PlaceCursor(const TerminalCursor& cursor, std::string& out) {
   if (cursor.visible) {
     if (column_ != cursor.column || row_ != cursor.row) {
-      AppendCursorPosition(out, cursor.column, cursor.row);
+      AppendCursorPosition(out, view_, cursor.column, cursor.row);
       column_ = cursor.column;
       row_ = cursor.row;
     }
@@ -86,17 +102,25 @@ void ScreenWriter::PlaceCursor(const TerminalCursor& cursor, std::string& out) {
   cursorKnown_ = true;
 }
 
-void ScreenWriter::Draw(const TerminalScreen& screen, const TerminalCursor& cursor,
-                        std::string& out) {
+void ScreenWriter::Draw(const TerminalScreen& screen, const TerminalCursor& shownCursor,
+                        std::string& out, const Viewport& view) {
   const std::size_t before = out.size();
+  if (view != view_) {
+    view_ = view;
+    valid_ = false;
+  }
+  // A cursor outside the view is not shown at all.
+  TerminalCursor cursor = shownCursor;
+  if (!view.Shows(cursor.column, cursor.row)) cursor = TerminalCursor{};
   if (!valid_) {
     out += kClear;
     pen_.reset();
     cursorKnown_ = false;
     column_ = row_ = -1;
   }
-  for (int row = 0; row < platform::kScreenRows; ++row) {
-    for (int column = 0; column < platform::kScreenColumns; ++column) {
+  const int lastColumn = view.firstColumn + view.columns - 1;
+  for (int row = view.firstRow; row < view.firstRow + view.rows; ++row) {
+    for (int column = view.firstColumn; column <= lastColumn; ++column) {
       const TerminalCell& cell = screen[row * platform::kScreenColumns + column];
       TerminalCell& shown = shown_[row * platform::kScreenColumns + column];
       if (valid_ && cell == shown) continue;
@@ -104,12 +128,22 @@ void ScreenWriter::Draw(const TerminalScreen& screen, const TerminalCursor& curs
       SetPen(cell, out);
       platform::AppendUtf8(out, cell.character);
       shown = cell;
-      // The last column keeps the cursor (auto-wrap is off); anywhere else it moves on.
-      column_ = column + 1 < platform::kScreenColumns ? column + 1 : -1;
+      // The terminal's last column keeps the cursor (auto-wrap is off), so past
+      // the view's last column where it is stays unknown.
+      column_ = column < lastColumn ? column + 1 : -1;
     }
   }
   valid_ = true;
   if (out.size() != before || !(cursor == cursor_) || !cursorKnown_) PlaceCursor(cursor, out);
+}
+
+void ScreenWriter::PutCursorBack(std::string& out) {
+  column_ = row_ = -1;
+  if (cursorKnown_ && cursor_.visible) {
+    AppendCursorPosition(out, view_, cursor_.column, cursor_.row);
+    column_ = cursor_.column;
+    row_ = cursor_.row;
+  }
 }
 
 void ScreenWriter::DrawTooSmall(int columns, int rows, std::string& out) {
@@ -119,7 +153,8 @@ void ScreenWriter::DrawTooSmall(int columns, int rows, std::string& out) {
   cursorKnown_ = false;
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
   out += "\x1b[1;1HThe screen needs a terminal";
-  out += "\x1b[2;1Hof at least 80x25 cells;";
+  out += "\x1b[2;1Hof at least " + std::to_string(kSmallestColumns) + "x" +
+         std::to_string(kSmallestRows) + " cells;";
   out += "\x1b[3;1Hthis one has " + size + ".";
 }
 

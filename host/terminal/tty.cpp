@@ -21,9 +21,9 @@ constexpr int kOutput = STDOUT_FILENO;
 // hidden, every mouse motion reported in SGR form.
 constexpr char kTakeSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1003h\x1b[?1006h\x1b[0m\x1b[2J";
 // The reverse, also of the cursor-key and keypad modes the key decoder may
-// have switched on.
+// have switched on, and of how sixel images are placed.
 constexpr char kGiveBackSequence[] =
-    "\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?1l\x1b>\x1b[?25h\x1b[?1049l";
+    "\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?1l\x1b>\x1b[?80l\x1b[?25h\x1b[?1049l";
 
 constexpr std::array<int, 3> kBreakSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 6> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};

@@ -52,12 +52,26 @@ TEST(NearestIndexedTest, TakesTheCubeOrTheGreyRampNeverTheThemeColours) {
   }
 }
 
-TEST(ColourModeTest, TrueColourOnlyWhereAnnounced) {
-  EXPECT_EQ(host::ColourModeFor("truecolor"), ColourMode::TrueColour);
-  EXPECT_EQ(host::ColourModeFor("24bit"), ColourMode::TrueColour);
-  EXPECT_EQ(host::ColourModeFor(""), ColourMode::Indexed256);
-  EXPECT_EQ(host::ColourModeFor("yes"), ColourMode::Indexed256);
-  EXPECT_EQ(host::ColourModeFor(nullptr), ColourMode::Indexed256);
+TEST(ColourModeTest, TheEnvironmentNamesTheColours) {
+  struct Case {
+    const char* colorterm;
+    const char* term;
+    ColourMode expected;
+  };
+  const Case cases[] = {
+      {"truecolor", "xterm-256color", ColourMode::TrueColour},
+      {"24bit", "linux", ColourMode::TrueColour},
+      {"", "xterm", ColourMode::Indexed256},
+      {"yes", nullptr, ColourMode::Indexed256},
+      {nullptr, "xterm-256color", ColourMode::Indexed256},
+      {nullptr, "linux", ColourMode::Palette16},
+      {nullptr, "vt100", ColourMode::Mono},
+      {nullptr, "vt220", ColourMode::Mono},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::ColourModeFor(c.colorterm, c.term), c.expected)
+        << (c.colorterm ? c.colorterm : "(none)") << " " << (c.term ? c.term : "(none)");
+  }
 }
 
 TEST(ColourParametersTest, SpellsTheColourForTheMode) {

@@ -1,0 +1,114 @@
+#include "host/terminal/pixel_layer.h"
+
+#include <algorithm>
+
+#include "host/render/renderer.h"
+
+namespace host {
+
+namespace {
+
+using platform::kScreenColumns;
+using platform::kScreenRows;
+
+constexpr std::uint32_t kImageId = 1;
+// Covered cells are blank in black; what the terminal keeps under the image.
+constexpr TerminalCell kCovered{U' ', {}, {}, false};
+// Sixel images are drawn from the terminal's top left corner without
+// scrolling (sixel display mode), so one on the bottom row does not scroll the
+// screen; a terminal without the mode draws them at the cursor, put there too.
+constexpr char kSixelFromCorner[] = "\x1b[?80h\x1b[1;1H";
+
+void AppendMoveTo(std::string& out, const Viewport& view, int column, int row) {
+  out += "\x1b[" + std::to_string(view.top + row - view.firstRow + 1) + ';' +
+         std::to_string(view.left + column - view.firstColumn + 1) + 'H';
+}
+
+}  // namespace
+
+PixelLayer::PixelLayer(PixelProtocol protocol, CellPixels cell, int dots, bool wholeScreen)
+    : protocol_(protocol), cell_(cell), dots_(dots == 8 ? 8 : 9), wholeScreen_(wholeScreen) {
+  const FrameSize size = RenderedSize(dots_);
+  frame_.resize(static_cast<std::size_t>(size.width) * size.height);
+}
+
+std::optional<CellArea> PixelLayer::Area(const platform::VideoAdapter& video, const Viewport& view,
+                                         int terminalRows) const {
+  std::optional<CellArea> area =
+      wholeScreen_ ? CellArea{view.firstColumn, view.firstRow, view.columns, view.rows}
+                   : PictureArea(video, view);
+  const int lastShownRow = view.firstRow + terminalRows - 1 - view.top;
+  if (area && protocol_ == PixelProtocol::Sixel && area->row + area->rows - 1 >= lastShownRow) {
+    area->rows = lastShownRow - area->row;
+    if (area->rows <= 0) area.reset();
+  }
+  return area;
+}
+
+std::optional<CellArea> PixelLayer::PictureArea(const platform::VideoAdapter& video,
+                                                const Viewport& view) const {
+  const std::array<std::uint8_t, 4000> page = video.Screen();
+  int left = kScreenColumns, top = kScreenRows, right = -1, bottom = -1;
+  for (int row = view.firstRow; row < view.firstRow + view.rows; ++row) {
+    for (int column = view.firstColumn; column < view.firstColumn + view.columns; ++column) {
+      const int at = (row * kScreenColumns + column) * 2;
+      const std::uint8_t code = page[at];
+      const Glyph glyph = GlyphAt(video.Block(video.BlockFor(page[at + 1])).data(), code);
+      if (catalogue_.Character(code, glyph)) continue;
+      left = std::min(left, column);
+      right = std::max(right, column);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return CellArea{left, top, right - left + 1, bottom - top + 1};
+}
+
+void PixelLayer::Cover(TerminalScreen& screen, const CellArea& area) {
+  for (int row = area.row; row < area.row + area.rows; ++row) {
+    for (int column = area.column; column < area.column + area.columns; ++column)
+      screen[row * kScreenColumns + column] = kCovered;
+  }
+}
+
+bool PixelLayer::Update(const platform::VideoAdapter& video, std::uint64_t microseconds,
+                        const Viewport& view, const std::optional<CellArea>& area,
+                        Clock::time_point now, std::string& out) {
+  pending_ = false;
+  if (!area) {
+    // Text written over the cells took a sixel image away; a kitty image
+    // stands above the text until removed.
+    if (shown_ && protocol_ == PixelProtocol::Kitty) out += KittyDelete(kImageId);
+    shown_.reset();
+    return false;
+  }
+  RenderScreen(video, microseconds, dots_, frame_);
+  Image image = CutCells(frame_, dots_, area->column, area->row, area->columns, area->rows, cell_);
+  if (shown_ && shown_->area == *area && shown_->view == view && shown_->image == image)
+    return false;
+  if (sentAny_ && now - lastSent_ < kShortestGap) {
+    pending_ = true;
+    return false;
+  }
+  if (protocol_ == PixelProtocol::Kitty) {
+    AppendMoveTo(out, view, area->column, area->row);
+    out += EncodeKitty(image, kImageId, area->columns, area->rows);
+  } else {
+    out += kSixelFromCorner;
+    out += EncodeSixel(image, (view.left + area->column - view.firstColumn) * cell_.width,
+                       (view.top + area->row - view.firstRow) * cell_.height);
+  }
+  shown_ = Shown{*area, view, std::move(image)};
+  sentAny_ = true;
+  lastSent_ = now;
+  return true;
+}
+
+std::string PixelLayer::Remove() {
+  if (!sentAny_ || protocol_ != PixelProtocol::Kitty) return {};
+  shown_.reset();
+  return KittyDelete(kImageId);
+}
+
+}  // namespace host
