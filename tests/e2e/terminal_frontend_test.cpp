@@ -188,14 +188,25 @@ TEST_F(TerminalFrontendTest, CtrlBackslashBreaks) {
   ExpectTerminalGivenBack();
 }
 
-TEST_F(TerminalFrontendTest, ASmallTerminalGetsANoticeUntilItGrows) {
-  Start("--display=terminal", 70, 20);
-  ASSERT_TRUE(WaitForText("this one has 70x20")) << Capture();
+TEST_F(TerminalFrontendTest, ATinyTerminalGetsANoticeUntilItGrows) {
+  Start("--display=terminal", 30, 10);
+  ASSERT_TRUE(WaitForText("this one has 30x10")) << Capture();
   EXPECT_EQ(Capture().find(kTitle), std::string::npos);
   Tmux("resize-window -x 100 -y 30");
   ASSERT_TRUE(WaitForText(kTitle)) << Capture();
   Tmux("send-keys Escape");
   EXPECT_EQ(WaitForStatus(), 0);
+}
+
+TEST_F(TerminalFrontendTest, ARowShortShowsThePictureAndTheHintLine) {
+  // 80x24: the size most terminals open at, and any 25-row one under tmux.
+  Start("--display=terminal", 80, 24);
+  ASSERT_TRUE(WaitForText("→, ←, ↑, ↓")) << Capture();
+  ASSERT_TRUE(WaitUntil([&] { return PictureSymbols(Capture()) >= 40; })) << Capture();
+  EXPECT_NE(Capture().find("▲"), std::string::npos) << "the hidden top row is marked";
+  Tmux("send-keys Enter");
+  EXPECT_EQ(WaitForStatus(), 0);
+  ExpectTerminalGivenBack();
 }
 
 }  // namespace
