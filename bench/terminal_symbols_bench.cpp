@@ -1,7 +1,6 @@
-// Picture cells in a terminal: how far the chosen symbols are from the
-// glyphs they stand for (mean differing pixels of 128 per cell, against the
-// best any symbol of the same set could do), what matching a whole picture
-// costs, and what a frame costs once the picture is known.
+// Picture cells in a terminal: what matching a whole picture costs, and what
+// a frame costs once the picture is known. How good the symbols look is
+// measured by symbol_tone_bench.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include "host/terminal/output.h"
 #include "host/terminal/screen.h"
 #include "host/terminal/symbol_matcher.h"
-#include "host/terminal/symbol_shapes.h"
 #include "picture/font_control.h"
 #include "picture/picture_font.h"
 #include "platform/machine.h"
@@ -27,7 +25,7 @@ using host::Glyph;
 const char* const kSamples[] = {"TEST_FT.PUT", "HILLS.PUT", "MOON.PUT", "SPHERE.PUT"};
 
 std::filesystem::path SamplePath(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "samples" / name;
+  return std::filesystem::path(PT_SAMPLES) / name;
 }
 
 // Slices a sample the way the program does; the codes of its cells in order.
@@ -58,45 +56,19 @@ std::vector<Glyph> PictureGlyphs(const std::string& name) {
   return glyphs;
 }
 
-// The reference: every symbol of the set tried both ways round.
-int BestPossibleError(const Glyph& glyph) {
-  static const std::vector<char32_t> symbols = [] {
-    std::vector<char32_t> all;
-    for (char32_t c = 0x2580; c <= 0x28FF; ++c) {
-      if (host::SymbolShape(c)) all.push_back(c);
-    }
-    for (char32_t c = 0x1FB00; c <= 0x1FB3B; ++c) all.push_back(c);
-    all.push_back(U' ');
-    return all;
-  }();
-  int best = 128;
-  for (char32_t c : symbols) {
-    best =
-        std::min({best, host::PixelError(glyph, {c, false}), host::PixelError(glyph, {c, true})});
-  }
-  return best;
-}
-
 void MatchPicture(benchmark::State& state) {
   platform::Machine machine;
   platform::CurrentMachineScope scope(machine);
   const std::string name = kSamples[state.range(0)];
   const std::vector<Glyph> glyphs = PictureGlyphs(name);
-  host::SymbolMatcher matcher;
-  std::vector<CellSymbol> symbols;
+  const host::SymbolMatcher matcher;
   for (auto _ : state) {
-    symbols = matcher.Match(glyphs);
-    benchmark::DoNotOptimize(symbols.data());
+    for (const Glyph& glyph : glyphs) {
+      CellSymbol symbol = matcher.Match(glyph);
+      benchmark::DoNotOptimize(symbol);
+    }
   }
-  double error = 0, best = 0;
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    error += host::PixelError(glyphs[i], symbols[i]);
-    best += BestPossibleError(glyphs[i]);
-  }
-  const auto cells = static_cast<double>(glyphs.size());
-  state.counters["symbol_cells"] = cells;
-  state.counters["mean_px_error"] = cells > 0 ? error / cells : 0;
-  state.counters["best_px_error"] = cells > 0 ? best / cells : 0;
+  state.counters["symbol_cells"] = static_cast<double>(glyphs.size());
   state.SetLabel(name + ", whole picture matched");
 }
 

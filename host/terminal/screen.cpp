@@ -1,9 +1,7 @@
 #include "host/terminal/screen.h"
 
-#include <unordered_set>
-#include <utility>
-
 #include "host/render/renderer.h"
+#include "host/terminal/light.h"
 
 namespace host {
 
@@ -12,8 +10,9 @@ namespace {
 constexpr int kCells = platform::kScreenColumns * platform::kScreenRows;
 
 TerminalCell Paint(const CellSymbol& symbol, const CellColours& colours) {
-  TerminalCell cell{symbol.character, colours.foreground, colours.background, colours.blink};
-  if (symbol.inverted) std::swap(cell.foreground, cell.background);
+  TerminalCell cell{
+      symbol.character, MixInLight(colours.background, colours.foreground, symbol.ink),
+      MixInLight(colours.background, colours.foreground, symbol.paper), colours.blink};
   // Ink in the paper's colour shows nothing: a blank says so in one byte.
   if (cell.foreground == cell.background) {
     cell.character = U' ';
@@ -24,45 +23,25 @@ TerminalCell Paint(const CellSymbol& symbol, const CellColours& colours) {
 
 }  // namespace
 
-std::optional<CellSymbol> ScreenComposer::Known(std::uint8_t code, const Glyph& glyph) const {
-  if (const auto character = catalogue_.Character(code, glyph))
-    return CellSymbol{*character, false};
-  const auto found = pictureSymbols_.find(glyph);
-  if (found != pictureSymbols_.end()) return found->second;
-  return std::nullopt;
-}
-
-void ScreenComposer::MatchPictureGlyphs(const std::vector<Glyph>& glyphs) {
-  const std::vector<CellSymbol> symbols = matcher_.Match(glyphs);
-  for (std::size_t i = 0; i < glyphs.size(); ++i) pictureSymbols_.emplace(glyphs[i], symbols[i]);
-}
+ScreenComposer::ScreenComposer(SymbolColours colours) : matcher_(colours) {}
 
 CellSymbol ScreenComposer::SymbolFor(std::uint8_t code, const Glyph& glyph) {
-  if (const auto known = Known(code, glyph)) return *known;
-  MatchPictureGlyphs({glyph});
-  return pictureSymbols_.at(glyph);
+  if (const auto character = catalogue_.Character(code, glyph)) return CellSymbol{*character};
+  // The symbol and its shares depend on the glyph alone; the colours they
+  // are shares of come from each cell.
+  const auto found = pictureSymbols_.find(glyph);
+  if (found != pictureSymbols_.end()) return found->second;
+  return pictureSymbols_.emplace(glyph, matcher_.Match(glyph)).first->second;
 }
 
 TerminalScreen ScreenComposer::Compose(const platform::VideoAdapter& video) {
   const std::array<std::uint8_t, 4000> page = video.Screen();
-  std::array<Glyph, kCells> glyphs;
-  std::array<std::optional<CellSymbol>, kCells> symbols;
-  std::vector<Glyph> unmatched;
-  std::unordered_set<Glyph, GlyphHash> queued;
+  TerminalScreen screen;
   for (int i = 0; i < kCells; ++i) {
     const std::uint8_t code = page[i * 2];
     const std::uint8_t attribute = page[i * 2 + 1];
-    glyphs[i] = GlyphAt(video.Block(video.BlockFor(attribute)).data(), code);
-    symbols[i] = Known(code, glyphs[i]);
-    if (!symbols[i] && queued.insert(glyphs[i]).second) unmatched.push_back(glyphs[i]);
-  }
-  // A new picture is matched in one pass; later frames find it remembered.
-  if (!unmatched.empty()) MatchPictureGlyphs(unmatched);
-
-  TerminalScreen screen;
-  for (int i = 0; i < kCells; ++i) {
-    const CellSymbol symbol = symbols[i] ? *symbols[i] : pictureSymbols_.at(glyphs[i]);
-    screen[i] = Paint(symbol, AttributeColours(video, page[i * 2 + 1]));
+    const Glyph glyph = GlyphAt(video.Block(video.BlockFor(attribute)).data(), code);
+    screen[i] = Paint(SymbolFor(code, glyph), AttributeColours(video, attribute));
   }
   return screen;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The adapter's text screen as terminal cells: each cell one character with
 // its colours. Known glyphs become their characters; picture glyphs become
-// symbols, matched once and remembered.
+// symbols in colours drawn from the cell's two, matched once per glyph and
+// remembered.
 
 #include <array>
 #include <unordered_map>
@@ -30,17 +31,16 @@ struct TerminalCursor {
 
 class ScreenComposer {
  public:
+  explicit ScreenComposer(SymbolColours colours = SymbolColours::Mixed);
+
   TerminalScreen Compose(const platform::VideoAdapter& video);
   static TerminalCursor Cursor(const platform::VideoAdapter& video);
 
   // What a cell of `code` with this glyph shows; a picture glyph not seen
-  // before is matched on its own.
+  // before is matched now.
   CellSymbol SymbolFor(std::uint8_t code, const Glyph& glyph);
 
  private:
-  std::optional<CellSymbol> Known(std::uint8_t code, const Glyph& glyph) const;
-  void MatchPictureGlyphs(const std::vector<Glyph>& glyphs);
-
   GlyphCatalogue catalogue_;
   SymbolMatcher matcher_;
   std::unordered_map<Glyph, CellSymbol, GlyphHash> pictureSymbols_;

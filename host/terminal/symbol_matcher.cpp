@@ -1,27 +1,32 @@
 #include "host/terminal/symbol_matcher.h"
 
-#include <chafa.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace host {
 
 namespace {
 
-constexpr guint32 kInk = 0xFFFFFF;
-constexpr guint32 kPaper = 0x000000;
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
-constexpr int kBytesPerPixel = 4;
-// A canvas much wider than this gains nothing and costs memory.
-constexpr std::size_t kGlyphsPerCanvas = 256;
+// The error is the difference between glyph and symbol as the eye sees it:
+// the difference spread over each pixel's neighbourhood, so that a dithered
+// area is judged by its tone and a thin line by where its light is, not pixel
+// by pixel. With mixed colours each pixel's own difference counts a little
+// too, for sharper edges. Two colours keep a tone only by scattering ink, in
+// coarse steps: they need the wider spread, and the whole cell's tone counts
+// on its own as well.
+struct Spread {
+  float own, across, down, cell;
+};
+constexpr Spread kMixedSpread{0.25f, 1.5f, 2.0f, 0.0f};
+constexpr Spread kAttributeSpread{0.0f, 2.0f, 4.0f, 0.1f};
 
 struct SymbolRange {
-  gunichar first, last;
+  char32_t first, last;
 };
-// Halves, eighths and quadrants (not the shades), sextants, braille.
+// Blank first, so that a uniform cell stays a blank; halves, eighths and
+// quadrants (not the shades: mixed colours do better), sextants, braille.
 constexpr std::array<SymbolRange, 5> kSymbolRanges = {{
     {0x0020, 0x0020},
     {0x2580, 0x2590},
@@ -30,76 +35,125 @@ constexpr std::array<SymbolRange, 5> kSymbolRanges = {{
     {0x2800, 0x28FF},
 }};
 
-std::vector<std::uint8_t> GlyphPixels(std::span<const Glyph> glyphs) {
-  const std::size_t width = glyphs.size() * kCellWidth;
-  std::vector<std::uint8_t> pixels(width * kCellHeight * kBytesPerPixel);
-  for (std::size_t k = 0; k < glyphs.size(); ++k) {
-    for (int line = 0; line < kCellHeight; ++line) {
-      for (int x = 0; x < kCellWidth; ++x) {
-        const bool lit = (glyphs[k][line] & (0x80 >> x)) != 0;
-        std::uint8_t* pixel = &pixels[(line * width + k * kCellWidth + x) * kBytesPerPixel];
-        const std::uint8_t level = lit ? 0xFF : 0x00;
-        pixel[0] = pixel[1] = pixel[2] = level;
-        pixel[3] = 0xFF;
-      }
-    }
-  }
-  return pixels;
+bool Lit(const Glyph& glyph, int pixel) {
+  return (glyph[pixel / 8] & (0x80 >> pixel % 8)) != 0;
+}
+
+Glyph Complement(Glyph glyph) {
+  for (auto& line : glyph) line = static_cast<std::uint8_t>(~line);
+  return glyph;
+}
+
+// The share rounded to a fine grid, so that exact shapes give exactly 0 and 1.
+float Tidy(float share) {
+  return std::round(std::clamp(share, 0.0f, 1.0f) * 4096.0f) / 4096.0f;
 }
 
 }  // namespace
 
-struct SymbolMatcher::Symbols {
-  ChafaSymbolMap* map = nullptr;
-  ~Symbols() { chafa_symbol_map_unref(map); }
-};
+SymbolMatcher::SymbolMatcher(SymbolColours colours) : colours_(colours) {
+  const Spread spread = colours == SymbolColours::Mixed ? kMixedSpread : kAttributeSpread;
+  for (int dy = 1 - kHeight; dy < kHeight; ++dy) {
+    for (int dx = 1 - kWidth; dx < kWidth; ++dx) {
+      const auto across = static_cast<float>(dx) / spread.across;
+      const auto down = static_cast<float>(dy) / spread.down;
+      weights_[WeightIndex(dx, dy)] = std::exp(-0.5f * (across * across + down * down)) +
+                                      (dx == 0 && dy == 0 ? spread.own : 0.0f) + spread.cell;
+    }
+  }
+  pullOfAll_ = Pull(Complement(Glyph{}));
+  for (float pull : pullOfAll_) total_ += pull;
 
-SymbolMatcher::SymbolMatcher() : symbols_(std::make_unique<Symbols>()) {
-  // The frontend draws from one thread; so does the matcher.
-  chafa_set_n_threads(1);
-  symbols_->map = chafa_symbol_map_new();
+  // A shape and its complement draw the same cells with the colours swapped.
+  std::vector<Glyph> seen;
   for (const SymbolRange& range : kSymbolRanges) {
-    chafa_symbol_map_add_by_range(symbols_->map, range.first, range.last);
+    for (char32_t c = range.first; c <= range.last; ++c) {
+      const std::optional<Glyph> shape = SymbolShape(c);
+      if (!shape) continue;
+      if (std::find(seen.begin(), seen.end(), *shape) != seen.end() ||
+          std::find(seen.begin(), seen.end(), Complement(*shape)) != seen.end())
+        continue;
+      seen.push_back(*shape);
+      Symbol symbol{c, {}, 0, 0, 0};
+      for (int p = 0; p < kPixels; ++p) symbol.inked[p] = Lit(*shape, p) ? 1.0f : 0.0f;
+      const std::array<float, kPixels> pull = Pull(*shape);
+      float inkAll = 0;
+      for (int p = 0; p < kPixels; ++p) {
+        symbol.inkInk += symbol.inked[p] * pull[p];
+        inkAll += symbol.inked[p] * pullOfAll_[p];
+      }
+      symbol.inkBlank = inkAll - symbol.inkInk;
+      symbol.blankBlank = total_ - 2 * inkAll + symbol.inkInk;
+      symbols_.push_back(symbol);
+    }
   }
 }
 
-SymbolMatcher::~SymbolMatcher() = default;
-
-std::vector<CellSymbol> SymbolMatcher::Match(std::span<const Glyph> glyphs) {
-  std::vector<CellSymbol> result;
-  result.reserve(glyphs.size());
-  for (std::size_t start = 0; start < glyphs.size(); start += kGlyphsPerCanvas) {
-    const auto batch = glyphs.subspan(start, std::min(kGlyphsPerCanvas, glyphs.size() - start));
-    const int count = static_cast<int>(batch.size());
-
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, count, 1);
-    chafa_canvas_config_set_cell_geometry(config, kCellWidth, kCellHeight);
-    // Two colours, either way round: the symbol's ink is the glyph's lit
-    // pixels or, inverted, its dark ones.
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG_BGFG);
-    chafa_canvas_config_set_fg_color(config, kInk);
-    chafa_canvas_config_set_bg_color(config, kPaper);
-    chafa_canvas_config_set_symbol_map(config, symbols_->map);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_work_factor(config, 1.0f);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
-
-    const std::vector<std::uint8_t> pixels = GlyphPixels(batch);
-    const int width = count * kCellWidth;
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), width,
-                                 kCellHeight, width * kBytesPerPixel);
-    for (int k = 0; k < count; ++k) {
-      gint foreground = 0, background = 0;
-      chafa_canvas_get_colors_at(canvas, k, 0, &foreground, &background);
-      // A cell drawn with the ink colour as its background is inverted.
-      result.push_back({chafa_canvas_get_char_at(canvas, k, 0), background >= 0});
-    }
-    chafa_canvas_unref(canvas);
+std::array<float, SymbolMatcher::kPixels> SymbolMatcher::Pull(const Glyph& glyph) const {
+  std::array<float, kPixels> pull{};
+  for (int q = 0; q < kPixels; ++q) {
+    if (!Lit(glyph, q)) continue;
+    const int qx = q % kWidth, qy = q / kWidth;
+    for (int p = 0; p < kPixels; ++p)
+      pull[p] += weights_[WeightIndex(p % kWidth - qx, p / kWidth - qy)];
   }
-  return result;
+  return pull;
+}
+
+CellSymbol SymbolMatcher::Match(const Glyph& glyph) const {
+  // With the symbol's ink drawn at share a and its blank at share b, the error
+  // is a quadratic in a and b; the terms below are its coefficients.
+  const std::array<float, kPixels> pull = Pull(glyph);
+  float pullTotal = 0;
+  for (float value : pull) pullTotal += value;
+
+  CellSymbol best{U' ', 0, 0};
+  float bestError = std::numeric_limits<float>::max();
+  for (const Symbol& symbol : symbols_) {
+    float towardsInk = 0;
+    for (int p = 0; p < kPixels; ++p) towardsInk += symbol.inked[p] * pull[p];
+    const float towardsBlank = pullTotal - towardsInk;
+    const auto error = [&](float a, float b) {
+      return symbol.inkInk * a * a + 2 * symbol.inkBlank * a * b + symbol.blankBlank * b * b -
+             2 * towardsInk * a - 2 * towardsBlank * b;
+    };
+    const auto consider = [&](float a, float b) {
+      const float e = error(a, b);
+      if (e < bestError - 1e-4f) {
+        bestError = e;
+        best = {symbol.character, a, b};
+      }
+    };
+    const bool blank = symbol.inkInk <= 0;
+    if (colours_ == SymbolColours::AttributeOnly) {
+      if (blank) {
+        consider(0, 0);
+        consider(1, 1);
+      } else {
+        consider(1, 0);
+        consider(0, 1);
+      }
+      continue;
+    }
+    if (blank) {
+      const float b = Tidy(towardsBlank / symbol.blankBlank);
+      consider(b, b);
+      continue;
+    }
+    const float det = symbol.inkInk * symbol.blankBlank - symbol.inkBlank * symbol.inkBlank;
+    const float a = (towardsInk * symbol.blankBlank - towardsBlank * symbol.inkBlank) / det;
+    const float b = (towardsBlank * symbol.inkInk - towardsInk * symbol.inkBlank) / det;
+    if (a >= 0 && a <= 1 && b >= 0 && b <= 1) {
+      consider(Tidy(a), Tidy(b));
+      continue;
+    }
+    // The best mix lies on an edge of the square of allowed shares.
+    for (float edge : {0.0f, 1.0f}) {
+      consider(edge, Tidy((towardsBlank - symbol.inkBlank * edge) / symbol.blankBlank));
+      consider(Tidy((towardsInk - symbol.inkBlank * edge) / symbol.inkInk), edge);
+    }
+  }
+  return best;
 }
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "host/terminal/symbol_shapes.h"
 
 #include <array>
-#include <bit>
 
 namespace host {
 
@@ -92,15 +91,17 @@ std::optional<Glyph> SymbolShape(char32_t character) {
   return BlockElement(character);
 }
 
-int PixelError(const Glyph& glyph, const CellSymbol& symbol) {
+std::optional<CellShares> SymbolShares(const CellSymbol& symbol) {
   const std::optional<Glyph> shape = SymbolShape(symbol.character);
-  if (!shape) return kLines * 8;
-  const std::uint8_t flip = symbol.inverted ? 0xFF : 0x00;
-  int error = 0;
+  if (!shape) return std::nullopt;
+  CellShares shares;
   for (int line = 0; line < kLines; ++line) {
-    error += std::popcount(static_cast<unsigned>((glyph[line] ^ (*shape)[line] ^ flip) & 0xFF));
+    for (int x = 0; x < 8; ++x) {
+      const bool inked = ((*shape)[line] & (0x80 >> x)) != 0;
+      shares[line * 8 + x] = inked ? symbol.ink : symbol.paper;
+    }
   }
-  return error;
+  return shares;
 }
 
 }  // namespace host

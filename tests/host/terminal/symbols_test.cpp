@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <numeric>
 #include <random>
 
 #include "host/terminal/symbol_matcher.h"
@@ -7,10 +9,13 @@
 
 namespace {
 
+using host::CellShares;
 using host::CellSymbol;
 using host::Glyph;
-using host::PixelError;
+using host::SymbolColours;
 using host::SymbolShape;
+
+constexpr SymbolColours kBothColourings[] = {SymbolColours::Mixed, SymbolColours::AttributeOnly};
 
 Glyph Lines(std::uint8_t top, int topLines, std::uint8_t rest) {
   Glyph glyph;
@@ -21,6 +26,36 @@ Glyph Lines(std::uint8_t top, int topLines, std::uint8_t rest) {
 Glyph Inverted(Glyph glyph) {
   for (auto& line : glyph) line = static_cast<std::uint8_t>(~line);
   return glyph;
+}
+
+// A glyph with each pixel lit by chance, as a dithered picture has them.
+Glyph Dithered(double density, std::mt19937& random) {
+  std::bernoulli_distribution lit(density);
+  Glyph glyph{};
+  for (auto& line : glyph) {
+    for (int x = 0; x < 8; ++x) line = static_cast<std::uint8_t>(line << 1 | (lit(random) ? 1 : 0));
+  }
+  return glyph;
+}
+
+float LitPixels(const Glyph& glyph) {
+  int lit = 0;
+  for (std::uint8_t line : glyph) lit += std::popcount(line);
+  return static_cast<float>(lit);
+}
+
+CellShares Drawn(const CellSymbol& symbol) {
+  const auto shares = host::SymbolShares(symbol);
+  EXPECT_TRUE(shares) << std::hex << static_cast<std::uint32_t>(symbol.character);
+  return shares.value_or(CellShares{});
+}
+
+float Light(const CellShares& shares) {
+  return std::accumulate(shares.begin(), shares.end(), 0.0f);
+}
+
+const char* Name(SymbolColours colours) {
+  return colours == SymbolColours::Mixed ? "mixed colours" : "attribute colours";
 }
 
 TEST(SymbolShapeTest, DrawsBlocksSextantsAndBrailleInAnEightBySixteenCell) {
@@ -50,17 +85,15 @@ TEST(SymbolShapeTest, DrawsBlocksSextantsAndBrailleInAnEightBySixteenCell) {
   EXPECT_EQ(SymbolShape(U'░'), std::nullopt);
 }
 
-TEST(PixelErrorTest, CountsDifferingPixelsUnderThePolarity) {
-  const Glyph top = Lines(0xFF, 8, 0x00);
-  EXPECT_EQ(PixelError(top, {U'▀', false}), 0);
-  EXPECT_EQ(PixelError(top, {U'▄', true}), 0);
-  EXPECT_EQ(PixelError(top, {U'▄', false}), 128);
-  EXPECT_EQ(PixelError(top, {U'█', false}), 64);
-  EXPECT_EQ(PixelError(top, {U'A', false}), 128);
+TEST(SymbolSharesTest, DrawsTheInkAndTheBlankInTheirShares) {
+  const CellShares shares = Drawn({U'▀', 0.25f, 0.75f});
+  EXPECT_EQ(shares[0], 0.25f);
+  EXPECT_EQ(shares[7 * 8 + 7], 0.25f);
+  EXPECT_EQ(shares[8 * 8], 0.75f);
+  EXPECT_EQ(host::SymbolShares({U'A', 1, 0}), std::nullopt);
 }
 
 TEST(SymbolMatcherTest, ShapesThatASymbolDrawsExactlyAreMatchedExactly) {
-  host::SymbolMatcher matcher;
   const std::vector<Glyph> glyphs = {
       Lines(0xFF, 8, 0x00),            // upper half
       Lines(0x00, 8, 0xFF),            // lower half
@@ -68,42 +101,76 @@ TEST(SymbolMatcherTest, ShapesThatASymbolDrawsExactlyAreMatchedExactly) {
       Lines(0xF0, 8, 0x0F),            // diagonal quadrants
       Inverted(Lines(0xF0, 8, 0x00)),  // all but a quadrant: mostly lit
       Lines(0x0F, 5, 0x00),            // upper right sextant
+      Lines(0x00, 14, 0xFF),           // lower eighth
       Glyph{},
       Lines(0xFF, 16, 0xFF),
   };
-  const std::vector<CellSymbol> symbols = matcher.Match(glyphs);
-  ASSERT_EQ(symbols.size(), glyphs.size());
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    EXPECT_EQ(PixelError(glyphs[i], symbols[i]), 0)
-        << i << ": U+" << std::hex << static_cast<std::uint32_t>(symbols[i].character)
-        << (symbols[i].inverted ? " inverted" : "");
+  for (SymbolColours colours : kBothColourings) {
+    const host::SymbolMatcher matcher(colours);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      const CellShares shares = Drawn(matcher.Match(glyphs[i]));
+      for (int p = 0; p < 128; ++p) {
+        const bool lit = (glyphs[i][p / 8] & (0x80 >> p % 8)) != 0;
+        ASSERT_EQ(shares[p], lit ? 1.0f : 0.0f) << Name(colours) << ", glyph " << i;
+      }
+    }
   }
 }
 
-TEST(SymbolMatcherTest, PicksThePolarityThatKeepsTheInkOfSparseAndDenseGlyphs) {
-  // Random glyphs, as dithered pictures have them: sparse ones are drawn as
-  // ink on paper, dense ones inverted; either way the error stays under half.
+TEST(SymbolMatcherTest, DitheredGlyphsKeepTheirTone) {
+  // The light of the cell, the glyph's lit pixels, stays: exactly enough with
+  // mixed colours, near enough by scattered ink with the two colours only.
   std::mt19937 random(1125);
-  std::vector<Glyph> glyphs;
-  for (int density : {10, 25, 75, 90}) {
-    std::bernoulli_distribution lit(density / 100.0);
-    for (int n = 0; n < 40; ++n) {
-      Glyph glyph{};
-      for (auto& line : glyph) {
-        for (int x = 0; x < 8; ++x)
-          line = static_cast<std::uint8_t>(line << 1 | (lit(random) ? 1 : 0));
-      }
-      glyphs.push_back(glyph);
+  Glyph checkerboard;
+  for (int line = 0; line < 16; ++line) checkerboard[line] = line % 2 == 0 ? 0xAA : 0x55;
+  std::vector<Glyph> glyphs = {checkerboard};
+  for (double density : {0.1, 0.25, 0.5, 0.75}) {
+    for (int n = 0; n < 10; ++n) glyphs.push_back(Dithered(density, random));
+  }
+  for (SymbolColours colours : kBothColourings) {
+    const host::SymbolMatcher matcher(colours);
+    const float tolerance = colours == SymbolColours::Mixed ? 4.0f : 16.0f;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      EXPECT_NEAR(Light(Drawn(matcher.Match(glyphs[i]))), LitPixels(glyphs[i]), tolerance)
+          << Name(colours) << ", glyph " << i;
     }
   }
-  host::SymbolMatcher matcher;
-  const std::vector<CellSymbol> symbols = matcher.Match(glyphs);
-  ASSERT_EQ(symbols.size(), glyphs.size());
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    ASSERT_TRUE(SymbolShape(symbols[i].character))
-        << std::hex << static_cast<std::uint32_t>(symbols[i].character);
-    const int error = PixelError(glyphs[i], symbols[i]);
-    EXPECT_LT(error, 128 - error) << i;
+}
+
+TEST(SymbolMatcherTest, OnePixelLinesStayWhereTheyAre) {
+  // Most of a thin line's light stays near it, and the line stands out from
+  // the cell around it.
+  struct Case {
+    const char* name;
+    Glyph glyph;
+    int along;  // 0: a row, 1: a column
+    int at;
+  };
+  std::vector<Case> cases;
+  for (int row : {0, 3, 7, 10, 15}) {
+    Glyph glyph{};
+    glyph[row] = 0xFF;
+    cases.push_back({"row", glyph, 0, row});
+  }
+  for (int column : {0, 2, 5}) {
+    cases.push_back({"column", Lines(static_cast<std::uint8_t>(0x80 >> column), 16, 0), 1, column});
+  }
+  for (SymbolColours colours : kBothColourings) {
+    const host::SymbolMatcher matcher(colours);
+    for (const Case& c : cases) {
+      const CellShares shares = Drawn(matcher.Match(c.glyph));
+      float near = 0, far = 0, peak = 0;
+      for (int p = 0; p < 128; ++p) {
+        const int distance = std::abs((c.along == 0 ? p / 8 : p % 8) - c.at);
+        (distance <= (c.along == 0 ? 3 : 2) ? near : far) += shares[p];
+        peak = std::max(peak, shares[p]);
+      }
+      const std::string where =
+          std::string(Name(colours)) + ", " + c.name + " " + std::to_string(c.at);
+      EXPECT_NEAR(near + far, LitPixels(c.glyph), 0.35f * LitPixels(c.glyph)) << where;
+      EXPECT_GE(near, 3 * far) << where;
+      EXPECT_GE(peak, 0.15f) << where;
+    }
   }
 }
 
