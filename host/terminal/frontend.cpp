@@ -108,7 +108,12 @@ std::optional<PixelLayer> MakePixelLayer(const Options& options) {
 class TerminalFrontend final : public RealTimeFrontend {
  public:
   TerminalFrontend(std::optional<ScriptPlayer> player, ColourMode mode, const Options& options)
-      : RealTimeFrontend(std::move(player)), writer_(mode) {
+      : RealTimeFrontend(std::move(player)),
+        // With the terminal's own few colours a cell cannot mix its two.
+        composer_(mode == ColourMode::TrueColour || mode == ColourMode::Indexed256
+                      ? SymbolColours::Mixed
+                      : SymbolColours::AttributeOnly),
+        writer_(mode) {
     pixels_ = MakePixelLayer(options);
     TermKey* termKey = termkey_new(STDIN_FILENO, TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
                                                      TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
