@@ -304,7 +304,10 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
   fs::permissions(dir_ / "PRIVATE.PUT", fs::perms(0600));
   Write("LINKED.PUT", "old");
   fs::create_symlink("LINKED.PUT", dir_ / "LINK.PUT");
-  fs::create_symlink("/dev/null", dir_ / "NULL.PUT");  // stands in for any device
+  // Devices through links, so that a fault that replaced the output would
+  // replace a link here and not the system's device.
+  fs::create_symlink("/dev/null", dir_ / "NULL.PUT");
+  fs::create_symlink("/dev/full", dir_ / "FULL.PUT");
   fs::create_symlink("in.png", dir_ / "in-link.png");
   fs::create_hard_link(dir_ / "in.png", dir_ / "in-hard.png");
   Write("LIMITED.PUT", "old");
@@ -321,9 +324,9 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
       {"link to a file", {"in.png", "LINK.PUT"}, 0, ""},
       {"link to a device", {"in.png", "NULL.PUT"}, 0, ""},
       {"full device",
-       {"in.png", "/dev/full"},
+       {"in.png", "FULL.PUT"},
        1,
-       "put-convert: /dev/full: cannot write: No space left on device\n"},
+       "put-convert: FULL.PUT: cannot write: No space left on device\n"},
       {"file-size limit",
        {"in.png", "LIMITED.PUT"},
        1,
@@ -356,7 +359,9 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.PUT"));
   EXPECT_EQ(picture, Read("LINKED.PUT"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "NULL.PUT"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "FULL.PUT"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_EQ("old", Read("LIMITED.PUT"));
   for (const std::string& name : Files()) EXPECT_NE('.', name[0]) << name;
 

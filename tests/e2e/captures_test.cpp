@@ -57,10 +57,13 @@ TEST_F(CapturesTest, FilesAreReplacedWholeOrWrittenStraightTo) {
       EXPECT_EQ(Perms(name), perms) << name;
     }
 
-    // Links are followed; the one standing in for a device leaves it a device.
+    // Links are followed, to a file or a device. Devices are reached through
+    // links, so that a fault that replaced the output would replace a link
+    // here and not the system's device.
     Write("linked", "old");
     fs::create_symlink("linked", dir / "link");
     fs::create_symlink("/dev/null", dir / "null");
+    fs::create_symlink("/dev/full", dir / "full");
     EXPECT_EQ(RunWriting(kind, "link"), 0) << Read("stderr.txt");
     EXPECT_EQ(RunWriting(kind, "null"), 0) << Read("stderr.txt");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
@@ -85,9 +88,11 @@ TEST_F(CapturesTest, FilesAreReplacedWholeOrWrittenStraightTo) {
     EXPECT_EQ(Read("stdout.txt"), reference);
 
     // Failures: a full disk, a file-size limit. The old file stays as it was.
-    EXPECT_EQ(RunWriting(kind, "/dev/full"), 2);
-    EXPECT_NE(Read("stderr.txt").find("/dev/full: cannot write"), std::string::npos)
+    EXPECT_EQ(RunWriting(kind, "full"), 2);
+    EXPECT_NE(Read("stderr.txt").find("full: cannot write: No space left on device"),
+              std::string::npos)
         << Read("stderr.txt");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
     Write("limited", "old");
     launcher = "ulimit -f 1; ";
     EXPECT_EQ(RunWriting(kind, "limited"), 2);
