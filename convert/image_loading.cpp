@@ -84,14 +84,36 @@ LoadedImage Decode(std::FILE* file, const std::string& path, float background) {
           {}};
 }
 
+// The decoders go back and forth in their file, which a pipe cannot do, so
+// standard input is read into an unnamed temporary file first.
+FileHandle StandardInputCopy() {
+  FileHandle copy(std::tmpfile());
+  if (!copy) return nullptr;
+  char buffer[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (std::fwrite(buffer, 1, count, copy.get()) != count) return nullptr;
+  }
+  if (std::ferror(stdin) || std::fflush(copy.get()) != 0) return nullptr;
+  std::rewind(copy.get());
+  return copy;
+}
+
 }  // namespace
 
 LoadedImage LoadImage(const std::string& path, float background) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error))
-    return Failure(path, "is a directory, not an image");
-  FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Failure(path, std::string("cannot open: ") + std::strerror(errno));
+  FileHandle file;
+  if (path == "-") {
+    file = StandardInputCopy();
+    if (!file)
+      return Failure(path, std::string("cannot read standard input: ") + std::strerror(errno));
+  } else {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+      return Failure(path, "is a directory, not an image");
+    file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file) return Failure(path, std::string("cannot open: ") + std::strerror(errno));
+  }
   if (std::fgetc(file.get()) == EOF) return Failure(path, "the file is empty");
   std::rewind(file.get());
 

@@ -19,7 +19,8 @@ struct LoadedImage {
 };
 
 // Transparent parts are laid over `background` (linear 0..1), so they end up as
-// the picture's background whichever way the tones are turned.
+// the picture's background whichever way the tones are turned. "-" reads
+// standard input.
 LoadedImage LoadImage(const std::string& path, float background);
 
 }  // namespace put_convert

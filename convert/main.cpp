@@ -2,9 +2,10 @@
 //
 //   put-convert [options] IMAGE [OUTPUT.PUT]
 //
-// Exit codes: 0 done, 1 the image or the output file failed, 2 bad options or
-// a size that cannot fit.
+// Exit codes: 0 done, 1 the image or the output file failed, 2 bad options,
+// an OUTPUT that is the IMAGE itself, or a size that cannot fit.
 
+#include <csignal>
 #include <iostream>
 
 #include "convert/dithering.h"
@@ -14,6 +15,7 @@
 #include "convert/picture_file.h"
 #include "convert/preview.h"
 #include "convert/scaling.h"
+#include "files/output_file.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ std::string Summary(const Bitmap& bitmap, std::size_t bytes) {
 }
 
 int Convert(const ConvertOptions& options) {
+  if (options.output && files::SameFile(options.input, *options.output)) {
+    return Fail(2, *options.output + ": is the image itself; give another OUTPUT");
+  }
   // Transparent areas become the picture's background either way round.
   const LoadedImage loaded = LoadImage(options.input, options.invert ? 1.0f : 0.0f);
   if (!loaded.image) return Fail(1, loaded.error);
@@ -48,10 +53,16 @@ int Convert(const ConvertOptions& options) {
 
   if (options.preview) std::cout << PreviewText(bitmap, *options.preview);
   if (options.output) {
-    if (const std::string error = WriteFileAtomically(*options.output, bytes); !error.empty()) {
-      return Fail(1, error);
+    try {
+      files::WriteWholeFile(*options.output,
+                            {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    } catch (const files::WriteError& error) {
+      return Fail(1, error.what());
     }
-    std::cout << *options.output << ": ";
+    // The picture itself may be on standard output.
+    (*options.output == "-" ? std::cerr : std::cout)
+        << *options.output << ": " << Summary(bitmap, bytes.size()) << "\n";
+    return 0;
   }
   std::cout << Summary(bitmap, bytes.size()) << "\n";
   return 0;
@@ -60,6 +71,8 @@ int Convert(const ConvertOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write, which is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
   const ParsedOptions parsed = ParseConvertOptions(argc, argv);
   if (!parsed.options) return parsed.exitCode;
   return Convert(*parsed.options);

@@ -25,8 +25,10 @@ std::optional<CellBox> ParseCellBox(const std::string& text) {
 
 void AddOptions(CLI::App& app, ConvertOptions& options, std::string& cells, std::string& dither,
                 std::string& preview) {
-  app.add_option("IMAGE", options.input, "PNG, JPEG, GIF, BMP or PNM image")->required();
-  app.add_option("OUTPUT", options.output, "picture file to write, e.g. PICTURE.PUT");
+  app.add_option("IMAGE", options.input, "PNG, JPEG, GIF, BMP or PNM image; - reads standard input")
+      ->required();
+  app.add_option("OUTPUT", options.output,
+                 "picture file to write, e.g. PICTURE.PUT; - writes standard output");
   auto* cellsOption = app.add_option(
       "--cells", cells, "fit into COLSxROWS cells of 8x16 pixels (at most 67x14, 255 in all)");
   auto* widthOption =
@@ -92,6 +94,9 @@ ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
       dither.empty() ? (thresholdGiven ? Dither::None : Dither::Atkinson) : *DitherByName(dither);
   if (!preview.empty()) options.preview = PreviewStyleByName(preview);
   if (!options.output && !options.preview) return Refuse("give an OUTPUT file, --preview, or both");
+  if (options.output == "-" && options.preview) {
+    return Refuse("--preview and OUTPUT - would both go to standard output");
+  }
   return {options, 0};
 }
 

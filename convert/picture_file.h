@@ -4,7 +4,6 @@
 // bytes each, bit 7 the leftmost pixel, 1 = lit.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "convert/gray_image.h"
@@ -12,9 +11,5 @@
 namespace put_convert {
 
 std::vector<std::uint8_t> EncodePicture(const Bitmap& bitmap);
-
-// Writes to a temporary file beside `path` and renames it into place, so a
-// failed run never leaves a partial picture. Returns a one-line error or "".
-std::string WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace put_convert

@@ -1,9 +1,11 @@
 // picture-test: options, the emulated PC, a frontend, and the program.
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "driver/frontend_factory.h"
 #include "driver/picture_test.h"
@@ -24,6 +26,9 @@ std::string ProgramPath(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails a write, which is reported, instead of
+  // killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   const host::ParseResult parsed = host::ParseOptions(argc, argv);
   if (!parsed.options) return parsed.exitCode;
   const host::Options& options = *parsed.options;
@@ -34,8 +39,10 @@ int main(int argc, char** argv) {
   if (options.date) machine.dos.SetDate(options.date->year, options.date->month, options.date->day);
 
   std::unique_ptr<platform::Frontend> frontend;
+  std::optional<host::SoundRecorder> sound;
   host::ScriptStatus scriptStatus;
   try {
+    if (options.sound) sound.emplace(*options.sound);
     if (options.screen) {
       host::LoadStartScreen(machine, *options.screen);
     } else {
@@ -46,15 +53,19 @@ int main(int argc, char** argv) {
     std::cerr << "picture-test: " << error.what() << "\n";
     return 2;
   }
+  if (sound) {
+    machine.speaker.SetListener(
+        [&sound](const platform::SpeakerEvent& event) { sound->SpeakerChanged(event); });
+  }
   machine.SetFrontend(frontend.get());
   const int exitCode = driver::RunPictureTest(machine);
   machine.SetFrontend(nullptr);
+  machine.speaker.SetListener(nullptr);
   frontend.reset();  // gives the terminal or the desktop back before any report
   bool ownFailure = scriptStatus.failedActions > 0;
-  if (options.sound) {
+  if (sound) {
     try {
-      host::WriteWav(*options.sound,
-                     host::SpeakerSamples(machine.speaker.Events(), machine.clock.Microseconds()));
+      sound->Finish(machine.clock.Microseconds());
     } catch (const std::exception& error) {
       std::cerr << "picture-test: " << error.what() << "\n";
       ownFailure = true;

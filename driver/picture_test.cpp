@@ -29,7 +29,8 @@ constexpr platform::Cp866Literal kFooter{"(c) 1993 Авторы теста."};
 constexpr std::uint8_t kFillText = 6;
 
 struct DriverState {
-  platform::Text79 PictureFileName;
+  // Kept whole for opening; only the console line shows it cut to 79 characters.
+  std::string PictureFileName;
   window::WindowPtr PictureWindow;
 };
 
@@ -43,12 +44,22 @@ void StartupUnits() {
   frame::InitAppFrame();
 }
 
+// A host name is UTF-8 bytes; the screen shows CP866. A control character
+// in a name would move the console's cursor or ring its bell instead.
+platform::Text79 ShownName(std::string_view name) {
+  std::string shown = platform::Utf8ToCp866(name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return platform::Text79(shown);
+}
+
 // Reads the picture file and cuts it into glyphs; false when there is no
 // picture file to show.
-bool LoadPicture(const platform::Text79& name) {
+bool LoadPicture(const std::string& name) {
   platform::Machine& machine = CurrentMachine();
   platform::ByteFile file;
-  file.Assign(std::string(name.View()));
+  file.Assign(name);
   file.Reset();
   if (file.IOResult() != platform::io_result::kOk) return false;
   const std::int64_t size = file.FileSize();
@@ -82,10 +93,10 @@ void PictureTestMain() {
   platform::Machine& machine = CurrentMachine();
   DriverState state;
   state.PictureFileName = machine.dos.ParamStr(1);
-  if (state.PictureFileName.Empty()) state.PictureFileName = kDefaultPicture;
+  if (state.PictureFileName.empty()) state.PictureFileName = kDefaultPicture.View();
 
   machine.console.Write(kShowingPicture);
-  machine.console.WriteLn(state.PictureFileName);
+  machine.console.WriteLn(ShownName(state.PictureFileName));
 
   picture::LoadBuiltinFont();
   picture::EnterPictureMode();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 namespace host {
 
@@ -21,12 +22,35 @@ std::optional<StartDate> ParseDate(const std::string& text) {
   return StartDate{y, m, d};
 }
 
+// The first option given an empty value, as `--sound=` or `--sound ""`. The
+// parser would take the argument after `--sound=` as its value, and write the
+// sound over the picture named there.
+std::optional<std::string> OptionWithEmptyValue(const CLI::App& app, int argc,
+                                                const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (!arg.starts_with("--")) continue;
+    const std::size_t equals = arg.find('=');
+    const std::string name(arg.substr(0, equals));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr || option->get_expected_min() == 0) continue;
+    if (equals != std::string_view::npos) {
+      if (equals + 1 == arg.size()) return name;
+    } else if (i + 1 < argc) {
+      const std::string_view value = argv[i + 1];
+      if (value.empty()) return name;
+      if (!value.starts_with("-")) ++i;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
   CLI::App app{"Shows a 1-bit picture on an emulated 80x25 VGA text screen.", "picture-test"};
   app.set_version_flag("--version", std::string(PT_VERSION));
-  app.prefix_command();  // the first argument that is not an option ends the options
 
   Options options;
   std::string display = "auto", date, speed, aspect = "4:3", graphics = "auto", colours = "auto";
@@ -50,8 +74,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "symbols", "frame"}));
   app.add_option("--colors", colours, "terminal colours: auto, true, 256, 16 or 2")
       ->check(CLI::IsMember({"auto", "true", "256", "16", "2"}));
-  app.footer("Arguments: [PICTURE.PUT] or Set|Demo FILE. A bare -- ends the options.");
+  app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
+  app.footer("Options may stand anywhere on the line; a bare -- ends them.");
 
+  if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
+    std::cerr << "picture-test: " << *name << " needs a value; it was given an empty one\n";
+    return {std::nullopt, 2};
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -86,16 +115,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!options.date) {
       std::cerr << "picture-test: --date: expected YYYY-MM-DD between 1980 and 2099, got " << date
                 << "\n";
-      return {std::nullopt, 2};
-    }
-  }
-  options.arguments = app.remaining();
-  if (!options.arguments.empty()) {
-    const std::string& first = options.arguments.front();
-    if (first == "--") {
-      options.arguments.erase(options.arguments.begin());
-    } else if (first.size() > 1 && first[0] == '-') {
-      std::cerr << "picture-test: unknown option " << first << " (see --help)\n";
       return {std::nullopt, 2};
     }
   }

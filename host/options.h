@@ -1,5 +1,6 @@
 #pragma once
-// The command line: options first, then the program's arguments 1 and 2.
+// The command line: options anywhere, GNU style, up to a bare --; the other
+// arguments are the program's arguments 1 and 2.
 
 #include <optional>
 #include <string>

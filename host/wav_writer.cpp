@@ -1,6 +1,6 @@
 #include "host/wav_writer.h"
 
-#include <fstream>
+#include <algorithm>
 #include <stdexcept>
 
 namespace host {
@@ -8,37 +8,30 @@ namespace host {
 namespace {
 
 constexpr std::int16_t kAmplitude = 8000;
+constexpr std::size_t kBufferSamples = 32768;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 
-void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+// Split, so that even centuries of emulated time cannot overflow.
+std::uint64_t SampleAt(std::uint64_t microseconds) {
+  return microseconds / kMicrosecondsPerSecond * kWavSampleRate +
+         microseconds % kMicrosecondsPerSecond * kWavSampleRate / kMicrosecondsPerSecond;
 }
 
-}  // namespace
-
-std::vector<std::int16_t> SpeakerSamples(const std::vector<platform::SpeakerEvent>& events,
-                                         std::uint64_t endMicroseconds) {
-  const std::size_t total = endMicroseconds * kWavSampleRate / 1'000'000;
-  std::vector<std::int16_t> samples(total, 0);
-  for (std::size_t e = 0; e < events.size(); ++e) {
-    if (events[e].hertz == 0) continue;
-    const std::uint64_t stop = e + 1 < events.size() ? events[e + 1].microseconds : endMicroseconds;
-    const std::size_t first = events[e].microseconds * kWavSampleRate / 1'000'000;
-    const std::size_t last = std::min<std::size_t>(stop * kWavSampleRate / 1'000'000, total);
-    // The phase starts with each tone, as the timer restarts with a new divisor.
-    for (std::size_t i = first; i < last; ++i) {
-      const std::uint64_t halfPeriods = (i - first) * 2ull * events[e].hertz / kWavSampleRate;
-      samples[i] = (halfPeriods % 2 == 0) ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-    }
-  }
-  return samples;
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  out.write("RIFF", 4);
-  PutLe(out, 36 + dataBytes, 4);
-  out.write("WAVEfmt ", 8);
+std::string Le32(std::uint32_t value) {
+  std::string out;
+  PutLe(out, value, 4);
+  return out;
+}
+
+std::string Header(std::uint32_t riffBytes, std::uint32_t dataBytes) {
+  std::string out = "RIFF";
+  PutLe(out, riffBytes, 4);
+  out += "WAVEfmt ";
   PutLe(out, 16, 4);
   PutLe(out, 1, 2);  // PCM
   PutLe(out, 1, 2);  // mono
@@ -46,10 +39,81 @@ void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples)
   PutLe(out, kWavSampleRate * 2, 4);
   PutLe(out, 2, 2);
   PutLe(out, 16, 2);
-  out.write("data", 4);
+  out += "data";
   PutLe(out, dataBytes, 4);
-  for (std::int16_t sample : samples) PutLe(out, static_cast<std::uint16_t>(sample), 2);
-  if (!out) throw std::runtime_error("cannot write " + path);
+  return out;
+}
+
+}  // namespace
+
+SoundRecorder::SoundRecorder(const std::string& path) : file_(path) {
+  // A pipe cannot take the sizes at the end; there they say "unknown", as
+  // streamed WAV files do.
+  file_.Write(file_.CanRewrite() ? Header(36, 0) : Header(kUnknownSize, kUnknownSize));
+  buffer_.reserve(kBufferSamples);
+}
+
+void SoundRecorder::SpeakerChanged(const platform::SpeakerEvent& event) {
+  if (failure_) return;
+  try {
+    const std::uint64_t start = SampleAt(event.microseconds);
+    RenderUpTo(start);
+    hertz_ = event.hertz;
+    toneStart_ = start;
+  } catch (const std::exception& error) {
+    failure_ = error.what();
+  }
+}
+
+void SoundRecorder::RenderUpTo(std::uint64_t sample) {
+  if (sample > kWavMaxSamples) {
+    throw std::runtime_error(file_.Path() +
+                             ": the sound would pass the 4 GiB a WAV file can hold (" +
+                             std::to_string(kWavMaxSamples / kWavSampleRate / 3600) +
+                             " hours of emulated time); it is not written");
+  }
+  while (next_ < sample) {
+    const std::size_t room = kBufferSamples - buffer_.size();
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(sample - next_, room));
+    if (hertz_ == 0) {
+      buffer_.insert(buffer_.end(), count, 0);
+    } else {
+      // The phase starts with each tone, as the timer restarts with a new divisor.
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t halfPeriods = (next_ + i - toneStart_) * 2 * hertz_ / kWavSampleRate;
+        buffer_.push_back(halfPeriods % 2 == 0 ? kAmplitude
+                                               : static_cast<std::int16_t>(-kAmplitude));
+      }
+    }
+    next_ += count;
+    if (buffer_.size() == kBufferSamples) Flush();
+  }
+}
+
+void SoundRecorder::Flush() {
+  std::string bytes;
+  bytes.reserve(buffer_.size() * 2);
+  for (std::int16_t sample : buffer_) PutLe(bytes, static_cast<std::uint16_t>(sample), 2);
+  file_.Write(bytes);
+  buffer_.clear();
+}
+
+void SoundRecorder::Finish(std::uint64_t endMicroseconds) {
+  if (!failure_) {
+    try {
+      RenderUpTo(SampleAt(endMicroseconds));
+      Flush();
+      if (file_.CanRewrite()) {
+        const auto dataBytes = static_cast<std::uint32_t>(next_ * 2);
+        file_.Rewrite(4, Le32(36 + dataBytes));
+        file_.Rewrite(40, Le32(dataBytes));
+      }
+      file_.Commit();
+    } catch (const std::exception& error) {
+      failure_ = error.what();
+    }
+  }
+  if (failure_) throw std::runtime_error(*failure_);
 }
 
 }  // namespace host

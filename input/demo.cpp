@@ -30,7 +30,7 @@ void DiscardWaitingKeys(platform::Console& console) {
 void StartRecording(std::string_view name) {
   DefState& state = InputState();
   state.DemoFileName = name;
-  state.DemoFile.Assign(std::string(state.DemoFileName.View()));
+  state.DemoFile.Assign(state.DemoFileName);
   state.DemoFile.Rewrite();
   if (state.DemoFile.IOResult() != platform::io_result::kOk) CreateReport();
   state.DemoMode = kRecordingMode;
@@ -39,7 +39,7 @@ void StartRecording(std::string_view name) {
 void StartPlayback(std::string_view name) {
   DefState& state = InputState();
   state.DemoFileName = name;
-  state.DemoFile.Assign(std::string(state.DemoFileName.View()));
+  state.DemoFile.Assign(state.DemoFileName);
   state.DemoFile.Reset();
   if (state.DemoFile.IOResult() != platform::io_result::kOk) OpenReport();
   state.DemoMode = kPlaybackMode;

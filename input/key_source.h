@@ -5,9 +5,9 @@
 // successive GetKey calls.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/byte_file.h"
-#include "platform/fixed_text.h"
 #include "platform/registers.h"
 
 namespace input {
@@ -49,7 +49,9 @@ struct DefState {
   bool LeftWasDown = false;
   bool RightWasDown = false;
   MouseKeyMap Map;
-  platform::Text79 DemoFileName;
+  // Kept whole: a host path is often longer than a text variable's 79
+  // characters, and a cut one names another file.
+  std::string DemoFileName;
   platform::ByteFile DemoFile;
 };
 

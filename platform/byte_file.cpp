@@ -20,6 +20,12 @@ int ResultFor(int error) {
       return io_result::kAccessDenied;
   }
 }
+
+// DOS's read-only attribute: nobody may write the file.
+bool HasWriteBit(const struct stat& info) {
+  return (info.st_mode & 0222) != 0;
+}
+
 }  // namespace
 
 ByteFile::~ByteFile() {
@@ -35,20 +41,29 @@ void ByteFile::Reset() {
     return;
   }
   // Non-blocking, so a FIFO cannot hold the open up; refused below anyway.
-  const int fd = ::open(name_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(name_.c_str(), O_RDWR | kFlags);
+  bool readOnly = false;
+  // Another user's file, or one on a read-only mount, is no read-only file
+  // in DOS's sense: it opens, and only a write to it fails.
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    fd = ::open(name_.c_str(), O_RDONLY | kFlags);
+    readOnly = true;
+  }
   if (fd < 0) {
     // A read-write open of a directory reports EISDIR; DOS calls that access denied.
     Fail(ResultFor(errno));
     return;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !HasWriteBit(info)) {
     ::close(fd);
     Fail(io_result::kAccessDenied);
     return;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
+  hostReadOnly_ = readOnly;
 }
 
 void ByteFile::Rewrite() {
@@ -60,16 +75,36 @@ void ByteFile::Rewrite() {
     return;
   }
   struct stat info {};
-  if (::stat(name_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (::stat(name_.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || !HasWriteBit(info))) {
     Fail(io_result::kAccessDenied);
     return;
   }
-  const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    Fail(ResultFor(errno));
+  // A new file is made exclusively, so that a read-only file in its place is
+  // never emptied: an existing one is opened without truncation and emptied
+  // only once it has shown a write bit. A file that comes or goes in between
+  // is tried again.
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = ::open(name_.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      return;
+    }
+    if (errno != EEXIST) break;
+    fd = ::open(name_.c_str(), kFlags | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) continue;
+    if (fd < 0) break;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !HasWriteBit(info) ||
+        ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      Fail(io_result::kAccessDenied);
+      return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
     return;
   }
-  fd_ = fd;
+  Fail(ResultFor(errno));
 }
 
 std::uint16_t ByteFile::BlockRead(void* buffer, std::uint16_t count, std::uint16_t* recordsRead) {
@@ -102,6 +137,10 @@ void ByteFile::BlockWrite(const void* buffer, std::uint16_t count) {
     Fail(io_result::kFileNotOpen);
     return;
   }
+  if (hostReadOnly_) {
+    Fail(io_result::kAccessDenied);
+    return;
+  }
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, count - done);
@@ -127,6 +166,7 @@ void ByteFile::Close() {
   if (fd_ >= 0 && !standardStream_) ::close(fd_);
   fd_ = -1;
   standardStream_ = false;
+  hostReadOnly_ = false;
 }
 
 int ByteFile::IOResult() {

@@ -26,10 +26,13 @@ class ByteFile {
 
   void Assign(std::string name) { name_ = std::move(name); }
   // Opens an existing file for reading and writing. Only regular files open:
-  // directories, pipes and devices are refused, and so is a file nobody may
-  // write (the read-only attribute), as a read-write open is refused on DOS.
+  // directories, pipes and devices are refused, and so is a file with no write
+  // bit for anyone, which is what DOS's read-only attribute becomes here. A
+  // file only the host keeps this user from writing still opens; writing to
+  // it then fails with access denied.
   void Reset();
-  // Creates the file, or empties an existing one.
+  // Creates the file, or empties an existing one; a read-only one (no write
+  // bit for anyone) is refused, even for the superuser, as DOS refuses it.
   void Rewrite();
   // Reads up to count records; with no place for the count a short read is an error.
   std::uint16_t BlockRead(void* buffer, std::uint16_t count, std::uint16_t* recordsRead);
@@ -49,6 +52,7 @@ class ByteFile {
   std::string name_;
   int fd_ = -1;
   bool standardStream_ = false;
+  bool hostReadOnly_ = false;  // opened for reading only: the host refused writing
   int result_ = io_result::kOk;
 };
 

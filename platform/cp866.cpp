@@ -27,4 +27,13 @@ std::string Cp866ToUtf8(std::string_view cp866) {
   return out;
 }
 
+std::string Utf8ToCp866(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    out += static_cast<char>(UnicodeToCp866(DecodeUtf8(utf8, pos)).value_or('?'));
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -108,6 +108,9 @@ struct Cp866Literal {
 };
 
 std::string Cp866ToUtf8(std::string_view cp866);
+// A UTF-8 text as CP866, one byte a character: what CP866 lacks, and bytes
+// that are not UTF-8, become '?'.
+std::string Utf8ToCp866(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace platform

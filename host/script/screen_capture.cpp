@@ -1,21 +1,13 @@
 #include "host/script/screen_capture.h"
 
-#include <fstream>
-#include <stdexcept>
-
+#include "files/output_file.h"
 #include "platform/cp866.h"
 
 namespace host {
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 void WriteScreenDump(const platform::Machine& machine, const std::string& path) {
   const auto screen = machine.video.Screen();
-  WriteFile(path, {reinterpret_cast<const char*>(screen.data()), screen.size()});
+  files::WriteWholeFile(path, {reinterpret_cast<const char*>(screen.data()), screen.size()});
 }
 
 std::string ScreenText(const platform::Machine& machine) {
@@ -32,7 +24,7 @@ std::string ScreenText(const platform::Machine& machine) {
 
 void WriteScreenText(const platform::Machine& machine, const std::string& path) {
   const std::string text = ScreenText(machine);
-  WriteFile(path, text);
+  files::WriteWholeFile(path, text);
 }
 
 }  // namespace host

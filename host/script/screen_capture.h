@@ -8,10 +8,12 @@
 
 namespace host {
 
-// Writes bytes to a file, replacing it. Throws std::runtime_error when it cannot.
-void WriteFile(const std::string& path, std::string_view bytes);
+// The captures write their files whole: a regular file is replaced only once
+// the new one is complete, a FIFO or device is written directly, "-" is
+// standard output. They throw std::runtime_error naming a file that cannot
+// be written.
 
-// The 4000-byte screen image. Throws std::runtime_error when the file cannot be written.
+// The 4000-byte screen image.
 void WriteScreenDump(const platform::Machine& machine, const std::string& path);
 // The screen as 25 UTF-8 lines of 80 characters.
 std::string ScreenText(const platform::Machine& machine);

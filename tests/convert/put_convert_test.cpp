@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fifo_reader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,10 +65,13 @@ class PutConvertTest : public ::testing::Test {
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
-  RunResult Convert(const std::vector<std::string>& args) const {
+  // shell: put before the command, e.g. a limit; input: a file for standard input.
+  RunResult Convert(const std::vector<std::string>& args, const std::string& shell = "",
+                    const std::string& input = "") const {
     std::string command =
-        "cd " + Quote(dir_.string()) + " && " + Quote(PutConvertBinary().string());
+        "cd " + Quote(dir_.string()) + " && " + shell + Quote(PutConvertBinary().string());
     for (const auto& arg : args) command += " " + Quote(arg);
+    if (!input.empty()) command += " <" + Quote(PathOf(input));
     command += " >" + Quote(PathOf("out.txt")) + " 2>" + Quote(PathOf("err.txt"));
     const int status = std::system(command.c_str());
     RunResult run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
@@ -287,6 +292,87 @@ TEST_F(PutConvertTest, PreviewDrawsTheBitsWithoutWritingAFile) {
   EXPECT_EQ("▀          ▄\n▀▀▀▀▀▀▀▀▀▀▀▀\n12x3 pixels, 2x1 cells (2 of 255), 10 bytes\n",
             halves.out);
   EXPECT_EQ(std::vector<std::string>{"in.png"}, Files());
+}
+
+TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
+  WriteRamp("in.png", 400, 400);
+  ASSERT_EQ(0, Convert({"in.png", "REF.PUT"}).exitCode);
+  const std::string picture = Read("REF.PUT");
+  ASSERT_GT(picture.size(), 512u);  // larger than the file-size limit below
+  const std::string image = Read("in.png");
+  Write("PRIVATE.PUT", "old");
+  fs::permissions(dir_ / "PRIVATE.PUT", fs::perms(0600));
+  Write("LINKED.PUT", "old");
+  fs::create_symlink("LINKED.PUT", dir_ / "LINK.PUT");
+  // Devices through links, so that a fault that replaced the output would
+  // replace a link here and not the system's device.
+  fs::create_symlink("/dev/null", dir_ / "NULL.PUT");
+  fs::create_symlink("/dev/full", dir_ / "FULL.PUT");
+  fs::create_symlink("in.png", dir_ / "in-link.png");
+  fs::create_hard_link(dir_ / "in.png", dir_ / "in-hard.png");
+  Write("LIMITED.PUT", "old");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string complaint;   // the start of stderr
+    std::string shell = "";  // put before the command
+    std::string input = "";  // standard input
+  };
+  const Case cases[] = {
+      {"private file keeps its permissions", {"in.png", "PRIVATE.PUT"}, 0, ""},
+      {"link to a file", {"in.png", "LINK.PUT"}, 0, ""},
+      {"link to a device", {"in.png", "NULL.PUT"}, 0, ""},
+      {"full device",
+       {"in.png", "FULL.PUT"},
+       1,
+       "put-convert: FULL.PUT: cannot write: No space left on device\n"},
+      {"file-size limit",
+       {"in.png", "LIMITED.PUT"},
+       1,
+       "put-convert: LIMITED.PUT: cannot write: File too large\n",
+       "ulimit -f 1; "},
+      {"the image itself",
+       {"in.png", "in.png"},
+       2,
+       "put-convert: in.png: is the image itself; give another OUTPUT\n"},
+      {"the image through a link", {"in.png", "in-link.png"}, 2, "put-convert: in-link.png: is"},
+      {"the image under another name",
+       {"in.png", "in-hard.png"},
+       2,
+       "put-convert: in-hard.png: is"},
+      {"the image as standard input", {"-", "in.png"}, 2, "put-convert: in.png: is", "", "in.png"},
+      {"preview to standard output too",
+       {"--preview", "in.png", "-"},
+       2,
+       "put-convert: --preview and OUTPUT -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult run = Convert(c.args, c.shell, c.input);
+    EXPECT_EQ(c.exitCode, run.exitCode) << run.err;
+    EXPECT_EQ(0u, run.err.find(c.complaint)) << run.err;
+    EXPECT_EQ(image, Read("in.png"));
+  }
+  EXPECT_EQ(picture, Read("PRIVATE.PUT"));
+  EXPECT_EQ(fs::perms(0600), fs::status(dir_ / "PRIVATE.PUT").permissions() & fs::perms::mask);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.PUT"));
+  EXPECT_EQ(picture, Read("LINKED.PUT"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "NULL.PUT"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "FULL.PUT"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ("old", Read("LIMITED.PUT"));
+  for (const std::string& name : Files()) EXPECT_NE('.', name[0]) << name;
+
+  // A FIFO is written straight to; standard input and output stand for files.
+  FifoReader fifo(dir_ / "FIFO.PUT");
+  EXPECT_EQ(0, Convert({"in.png", "FIFO.PUT"}).exitCode);
+  EXPECT_EQ(picture, fifo.Finish());
+  const RunResult piped = Convert({"-", "-"}, "", "in.png");
+  EXPECT_EQ(0, piped.exitCode) << piped.err;
+  EXPECT_EQ(picture, piped.out);
+  EXPECT_EQ("-: 192x160 pixels, 24x10 cells (240 of 255), 3844 bytes\n", piped.err);
 }
 
 }  // namespace

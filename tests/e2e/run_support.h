@@ -35,7 +35,7 @@ class RunTest : public ::testing::Test {
   // Runs in dir with --display=none; returns the exit status.
   int Run(const std::vector<std::string>& args) {
     std::string command =
-        "cd " + Quote(dir.string()) + " && " + Quote(PT_BINARY) + " --display=none";
+        "cd " + Quote(dir.string()) + " && " + launcher + Quote(PT_BINARY) + " --display=none";
     for (const auto& arg : args) command += " " + Quote(arg);
     command +=
         " >" + Quote((dir / "stdout.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
@@ -61,6 +61,7 @@ class RunTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+  std::string launcher;  // put before the binary, e.g. to run it as another user
 };
 
 }  // namespace e2e

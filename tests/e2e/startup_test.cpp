@@ -42,6 +42,34 @@ TEST_F(StartupTest, BadOptionsExitWithTwo) {
   }
 }
 
+// An empty value is refused, and never takes the next argument as its value.
+TEST_F(StartupTest, EmptyOptionValuesAreRefused) {
+  Write("MYPIC.PUT", "picture");
+  for (const char* option : {"--display", "--keys", "--date", "--screen", "--speed", "--dots",
+                             "--aspect", "--scale", "--sound", "--graphics", "--colors"}) {
+    const std::vector<std::string> forms[] = {{std::string(option) + "=", "MYPIC.PUT"},
+                                              {option, "", "MYPIC.PUT"}};
+    for (const auto& args : forms) {
+      SCOPED_TRACE(args[0] + " " + args[1]);
+      EXPECT_EQ(Run(args), 2);
+      const std::string err = Read("stderr.txt");
+      EXPECT_EQ(err, "picture-test: " + std::string(option) +
+                         " needs a value; it was given an empty one\n");
+      EXPECT_EQ(Read("MYPIC.PUT"), "picture");
+    }
+  }
+}
+
+TEST_F(StartupTest, OptionsStandAnywhereUntilDoubleDash) {
+  std::filesystem::copy_file(Sample("TEST_FT.PUT"), dir / "PIC.PUT");
+  ASSERT_EQ(Run({"PIC.PUT", "--keys={text:after.txt}"}), 0) << Read("stderr.txt");
+  EXPECT_NE(Read("after.txt").find("режиме PIC.PUT"), std::string::npos) << Read("after.txt");
+  // After --, an option is a picture's name.
+  ASSERT_EQ(Run({"--keys={text:named.txt}", "--", "--keys={text:not.txt}"}), 0);
+  EXPECT_NE(Read("named.txt").find("режиме --keys={text:not.txt}"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "not.txt"));
+}
+
 TEST_F(StartupTest, UnusualPictureFilesNeverHang) {
   Write("big.put", std::string(4101, '\0'));
   Write("tiny.put", "ab");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +34,28 @@ TEST(WindowOptionsTest, ShapesAndScalesOutsideTheChoiceAreRefused) {
     const auto result = Parse({bad});
     EXPECT_FALSE(result.options) << bad;
     EXPECT_EQ(result.exitCode, 2) << bad;
+  }
+}
+
+TEST(OptionsTest, OptionsStandAnywhereAndDoubleDashEndsThem) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> arguments;
+    std::optional<std::string> keys;
+  };
+  const Case cases[] = {
+      {{"pic.put", "--keys=a"}, {"pic.put"}, "a"},
+      {{"Set", "--keys", "a", "k.dem"}, {"Set", "k.dem"}, "a"},
+      {{"--", "--keys=a"}, {"--keys=a"}, std::nullopt},
+      {{"pic.put", "--", "-x"}, {"pic.put", "-x"}, std::nullopt},
+      {{"--", "--"}, {"--"}, std::nullopt},
+      {{"-"}, {"-"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto result = Parse(c.args);
+    ASSERT_TRUE(result.options) << c.args[0];
+    EXPECT_EQ(result.options->arguments, c.arguments) << c.args[0];
+    EXPECT_EQ(result.options->keys, c.keys) << c.args[0];
   }
 }
 

@@ -87,7 +87,7 @@ class DemoTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    // Short, so that names in it stay within the 79 characters a name keeps.
+    // One folder per test, so that tests may run side by side.
     const int line = testing::UnitTest::GetInstance()->current_test_info()->line();
     dir = fs::temp_directory_path() /
           ("pt-input-" + std::to_string(::getpid()) + "-" + std::to_string(line));
@@ -277,18 +277,6 @@ TEST_F(DemoTest, EmptyNameRecordsToStandardOutputAndPlaysFromStandardInput) {
   in.Restore();
   EXPECT_EQ(key, 'z');
   EXPECT_FALSE(waiting);
-}
-
-TEST_F(DemoTest, LongNameIsCutTo79Characters) {
-  const std::string base = (dir / "").string();
-  ASSERT_LT(base.size(), 70u);
-  const std::string name = base + std::string(120 - base.size(), 'n');
-  TypeAhead({kKeyA});
-  input::StartRecording(name);
-  GetKey();
-  EXPECT_EQ(input::InputState().DemoFileName.View(), name.substr(0, 79));
-  EXPECT_EQ(ReadAll(name.substr(0, 79)), Bytes{'a'});
-  EXPECT_FALSE(fs::exists(name));
 }
 
 TEST_F(DemoTest, WaitAnyKeyTakesOneFreshKeyFromTheKeyboardAndRecordsNothing) {
