@@ -174,6 +174,7 @@ void TerminalFrontend::HandleSignals(platform::Machine& machine) {
     shownGeneration_.reset();
   }
   if (signals.resized) {
+    if (const auto cell = KernelCellPixels(); cell && pixels_) pixels_->SetCellPixels(*cell);
     writer_.Invalidate();
     shownGeneration_.reset();
   }

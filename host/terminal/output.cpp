@@ -10,13 +10,6 @@ constexpr const char* kClear = "\x1b[0m\x1b[2J";
 constexpr const char* kShowCursor = "\x1b[?25h";
 constexpr const char* kHideCursor = "\x1b[?25l";
 
-// Screen cell (column, row) where the view puts it on the terminal.
-void AppendCursorPosition(std::string& out, const Viewport& view, int column, int row) {
-  const int terminalRow = view.top + row - view.firstRow;
-  const int terminalColumn = view.left + column - view.firstColumn;
-  out += "\x1b[" + std::to_string(terminalRow + 1) + ';' + std::to_string(terminalColumn + 1) + 'H';
-}
-
 CellColours ColoursOf(const TerminalCell& cell) {
   return {cell.foreground, cell.background, cell.blink};
 }
@@ -36,7 +29,7 @@ void ScreenWriter::MoveTo(int column, int row, std::string& out) {
       return;
     }
   }
-  AppendCursorPosition(out, view_, column, row);
+  AppendCursorTo(out, view_, column, row);
   column_ = column;
   row_ = row;
 }
@@ -90,7 +83,7 @@ void ScreenWriter::SetPen(const TerminalCell& cell, std::string& out) {
 void ScreenWriter::PlaceCursor(const TerminalCursor& cursor, std::string& out) {
   if (cursor.visible) {
     if (column_ != cursor.column || row_ != cursor.row) {
-      AppendCursorPosition(out, view_, cursor.column, cursor.row);
+      AppendCursorTo(out, view_, cursor.column, cursor.row);
       column_ = cursor.column;
       row_ = cursor.row;
     }
@@ -140,7 +133,7 @@ void ScreenWriter::Draw(const TerminalScreen& screen, const TerminalCursor& show
 void ScreenWriter::PutCursorBack(std::string& out) {
   column_ = row_ = -1;
   if (cursorKnown_ && cursor_.visible) {
-    AppendCursorPosition(out, view_, cursor_.column, cursor_.row);
+    AppendCursorTo(out, view_, cursor_.column, cursor_.row);
     column_ = cursor_.column;
     row_ = cursor_.row;
   }

@@ -19,11 +19,6 @@ constexpr TerminalCell kCovered{U' ', {}, {}, false};
 // screen; a terminal without the mode draws them at the cursor, put there too.
 constexpr char kSixelFromCorner[] = "\x1b[?80h\x1b[1;1H";
 
-void AppendMoveTo(std::string& out, const Viewport& view, int column, int row) {
-  out += "\x1b[" + std::to_string(view.top + row - view.firstRow + 1) + ';' +
-         std::to_string(view.left + column - view.firstColumn + 1) + 'H';
-}
-
 }  // namespace
 
 PixelLayer::PixelLayer(PixelProtocol protocol, CellPixels cell, int dots, bool wholeScreen)
@@ -92,7 +87,7 @@ bool PixelLayer::Update(const platform::VideoAdapter& video, std::uint64_t micro
     return false;
   }
   if (protocol_ == PixelProtocol::Kitty) {
-    AppendMoveTo(out, view, area->column, area->row);
+    AppendCursorTo(out, view, area->column, area->row);
     out += EncodeKitty(image, kImageId, area->columns, area->rows);
   } else {
     out += kSixelFromCorner;

@@ -55,6 +55,11 @@ class PixelLayer {
 
   // The terminal was cleared: the next update sends the image again.
   void Invalidate() { shown_.reset(); }
+  // The terminal's font may have changed with its size.
+  void SetCellPixels(CellPixels cell) {
+    cell_ = cell;
+    shown_.reset();
+  }
   // What takes the image off the terminal for good.
   std::string Remove();
 

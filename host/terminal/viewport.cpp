@@ -44,6 +44,11 @@ std::optional<Viewport> ChooseViewport(TerminalSize terminal, const TerminalCurs
   return view;
 }
 
+void AppendCursorTo(std::string& out, const Viewport& view, int column, int row) {
+  out += "\x1b[" + std::to_string(view.top + row - view.firstRow + 1) + ';' +
+         std::to_string(view.left + column - view.firstColumn + 1) + 'H';
+}
+
 void MarkHiddenEdges(TerminalScreen& screen, const Viewport& view) {
   const int lastColumn = view.firstColumn + view.columns - 1;
   const int lastRow = view.firstRow + view.rows - 1;

@@ -4,6 +4,7 @@
 // keeps the cursor and the bottom rows (where the program puts its hints).
 
 #include <optional>
+#include <string>
 
 #include "host/terminal/screen.h"
 #include "host/terminal/tty.h"
@@ -31,6 +32,9 @@ inline constexpr int kSmallestRows = 12;
 
 // Empty when the terminal is too small to be of use.
 std::optional<Viewport> ChooseViewport(TerminalSize terminal, const TerminalCursor& cursor);
+
+// Appends the move of the terminal's cursor to screen cell (column, row) of the view.
+void AppendCursorTo(std::string& out, const Viewport& view, int column, int row);
 
 // Puts a marker on each edge of the view beyond which screen cells are hidden.
 void MarkHiddenEdges(TerminalScreen& screen, const Viewport& view);
