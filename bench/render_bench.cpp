@@ -1,9 +1,12 @@
 // Full-frame rendering of a busy screen: every cell different, blinking
-// cells and the cursor on, as a window frontend would draw each frame.
+// cells and the cursor on, as a window frontend would draw each frame; next
+// to it a plain copy of the frame, and the frame encoded as a {shot} PNG.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
+#include "host/render/png.h"
 #include "host/render/renderer.h"
 #include "platform/machine.h"
 
@@ -41,5 +44,37 @@ void RenderFrames(benchmark::State& state) {
 }
 
 BENCHMARK(RenderFrames)->Arg(9)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The floor for rendering: copying a frame's worth of pixels.
+void CopyFrames(benchmark::State& state) {
+  const host::FrameSize size = host::RenderedSize(9);
+  std::vector<std::uint32_t> from(static_cast<std::size_t>(size.width) * size.height, 7), to(from);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("memcpy of a 720x400 frame");
+}
+
+BENCHMARK(CopyFrames)->Unit(benchmark::kMillisecond);
+
+void EncodeShots(benchmark::State& state) {
+  platform::Machine machine;
+  platform::CurrentMachineScope scope(machine);
+  FillScreen(machine);
+  const host::FrameSize size = host::RenderedSize(9);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+  host::RenderScreen(machine.video, 0, 9, pixels);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string png = host::EncodePng(pixels, size.width, size.height);
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.SetLabel("PNG of the busy screen, " + std::to_string(bytes) + " bytes");
+}
+
+BENCHMARK(EncodeShots)->Unit(benchmark::kMillisecond);
 
 }  // namespace
