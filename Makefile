@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev \
               libsdl2-dev xvfb xauth xdotool x11-apps libchafa-dev libtermkey-dev tmux \
-              zlib1g-dev xterm kitty
+              zlib1g-dev libpng-dev xterm kitty
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
