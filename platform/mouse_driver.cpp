@@ -1,15 +1,27 @@
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
+namespace {
+
+// Any distance, however far, ends at an edge: the sum is taken in 64 bits so
+// that no int overflows on the way.
+std::uint16_t MovedBy(std::uint16_t at, int by, std::uint16_t max) {
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(std::int64_t{at} + by, 0, max));
+}
+
+}  // namespace
+
 void MouseDriver::Move(int dx, int dy) {
-  x_ = static_cast<std::uint16_t>(std::clamp(int{x_} + dx, 0, int{kMaxX}));
-  y_ = static_cast<std::uint16_t>(std::clamp(int{y_} + dy, 0, int{kMaxY}));
+  x_ = MovedBy(x_, dx, kMaxX);
+  y_ = MovedBy(y_, dy, kMaxY);
 }
 
 void MouseDriver::SetButton(int button, bool down) {
+  if (button < 0 || button > 1) return;  // the driver has two
   const auto bit = static_cast<std::uint16_t>(1u << button);
   buttons_ = static_cast<std::uint16_t>(down ? (buttons_ | bit) : (buttons_ & ~bit));
 }
