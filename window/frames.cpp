@@ -79,6 +79,9 @@ void TextWindow::EraseFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, s
         std::uint8_t ch = 0, attr = 0;
         const auto col = static_cast<std::uint8_t>(x);
         const auto row = static_cast<std::uint8_t>(y);
+        // Nothing to repaint from outside the buffers, and the screen there
+        // lies outside the window's rectangle anyway.
+        if (!Holds(col, row)) return;
         if (fromSaved) {
           GetSavedCell(col, row, ch, attr);
         } else {

@@ -33,6 +33,7 @@ void TextWindow::SetBackColor(std::uint8_t color) {
 }
 
 void TextWindow::PutCell(std::uint8_t col, std::uint8_t row, std::uint8_t ch, std::uint8_t attr) {
+  if (!Holds(col, row)) return;
   const std::size_t i = CellIndex(col, row);
   Cells.Data()[i] = ch;
   Cells.Data()[i + 1] = attr;
@@ -40,6 +41,7 @@ void TextWindow::PutCell(std::uint8_t col, std::uint8_t row, std::uint8_t ch, st
 
 void TextWindow::GetCell(std::uint8_t col, std::uint8_t row, std::uint8_t& ch,
                          std::uint8_t& attr) const {
+  if (!Holds(col, row)) return;
   const std::size_t i = CellIndex(col, row);
   ch = Cells.Data()[i];
   attr = Cells.Data()[i + 1];
@@ -47,6 +49,7 @@ void TextWindow::GetCell(std::uint8_t col, std::uint8_t row, std::uint8_t& ch,
 
 void TextWindow::GetSavedCell(std::uint8_t col, std::uint8_t row, std::uint8_t& ch,
                               std::uint8_t& attr) const {
+  if (!Holds(col, row)) return;
   const std::size_t i = CellIndex(col, row);
   ch = SavedCells.Data()[i];
   attr = SavedCells.Data()[i + 1];

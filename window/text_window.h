@@ -30,7 +30,9 @@ class TextWindow {
   void SetTextColor(std::uint8_t color);
   void SetBackColor(std::uint8_t color);
 
-  // Positions are 1-based in the window and not checked.
+  // Positions are 1-based in the window. A position outside it (column 0,
+  // or past Width or Height) touches no buffer: a put stores nothing, a get
+  // leaves ch and attr as they were.
   void PutCell(std::uint8_t col, std::uint8_t row, std::uint8_t ch, std::uint8_t attr);
   void GetCell(std::uint8_t col, std::uint8_t row, std::uint8_t& ch, std::uint8_t& attr) const;
   void GetSavedCell(std::uint8_t col, std::uint8_t row, std::uint8_t& ch, std::uint8_t& attr) const;
@@ -97,6 +99,9 @@ class TextWindow {
 
   void PutFrameChar(std::uint8_t col, std::uint8_t row, std::uint8_t mode, std::uint8_t ch);
   void EraseFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+  bool Holds(std::uint8_t col, std::uint8_t row) const {
+    return col >= 1 && col <= Width && row >= 1 && row <= Height;
+  }
   std::size_t CellIndex(std::uint8_t col, std::uint8_t row) const {
     return ((row - 1u) * Width + col - 1u) * 2u;
   }

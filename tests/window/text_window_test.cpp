@@ -1,5 +1,9 @@
 #include "window/text_window.h"
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "platform/cp866.h"
 #include "window_fixture.h"
 
@@ -99,6 +103,65 @@ TEST_F(WindowTest, SetCrtWindowChecksNothingAndKeepsTheCursor) {
   EXPECT_EQ(machine.console.Window().right, 1);
   EXPECT_EQ(machine.video.CursorColumn(), 7);
   EXPECT_EQ(machine.video.CursorRow(), 9);
+}
+
+// Positions outside the window reach no buffer, whatever writes or reads
+// there: the cells outside are not touched and none inside changes in their
+// place, neither in the content nor in the saved screen, nor on the screen.
+TEST_F(WindowTest, PositionsOutsideTheWindowTouchNoBuffer) {
+  using Operation = void (*)(window::TextWindow&);
+  const Operation operations[] = {
+      [](window::TextWindow& w) { w.PutCell(0, 2, 'x', 0x4F); },
+      [](window::TextWindow& w) { w.PutCell(11, 1, 'x', 0x4F); },
+      [](window::TextWindow& w) { w.PutCell(1, 0, 'x', 0x4F); },
+      [](window::TextWindow& w) { w.PutCell(1, 7, 'x', 0x4F); },
+      [](window::TextWindow& w) { w.PutCell(255, 255, 'x', 0x4F); },
+      [](window::TextWindow& w) { w.PutCharBoth(0, 1, 'x'); },
+      [](window::TextWindow& w) { w.DrawFrame(0, 0, 11, 7, window::kBuffer, 0xCD); },
+      [](window::TextWindow& w) { w.DrawFrame(0, 0, 11, 7, window::kBoth, 0xC4); },
+      [](window::TextWindow& w) { w.DrawFrame(11, 7, 255, 255, window::kBoth, 0x41); },
+      [](window::TextWindow& w) { w.DrawFrame(0, 0, 11, 7, window::kScreen, 0); },
+      [](window::TextWindow& w) { w.DrawFrame(0, 0, 255, 255, window::kScreen, 0); },
+      [](window::TextWindow& w) {
+        w.Zooming = true;
+        w.DrawFrame(0, 0, 11, 7, window::kScreen, 0);
+        w.Zooming = false;
+      },
+  };
+  for (std::size_t i = 0; i < std::size(operations); ++i) {
+    auto w = MakeWindow(11, 11, 20, 16, 1, 7);  // 10x6
+    const std::vector<std::uint8_t> cells(w->Cells.Data(), w->Cells.Data() + w->Cells.Size());
+    const std::vector<std::uint8_t> saved(w->SavedCells.Data(),
+                                          w->SavedCells.Data() + w->SavedCells.Size());
+    operations[i](*w);
+    EXPECT_EQ(std::vector<std::uint8_t>(w->Cells.Data(), w->Cells.Data() + w->Cells.Size()), cells)
+        << i;
+    EXPECT_EQ(std::vector<std::uint8_t>(w->SavedCells.Data(),
+                                        w->SavedCells.Data() + w->SavedCells.Size()),
+              saved)
+        << i;
+    EXPECT_TRUE(ScreenIsBackground()) << i;
+    window::Done(w);
+  }
+}
+
+TEST_F(WindowTest, GetsOutsideTheWindowLeaveTheirResults) {
+  auto w = MakeWindow(11, 11, 20, 16, 1, 7);
+  for (const auto& [col, row] : {std::pair{0, 1}, {11, 1}, {1, 0}, {1, 7}, {255, 255}}) {
+    std::uint8_t ch = 'q', attr = 0x5A;
+    w->GetCell(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row), ch, attr);
+    w->GetSavedCell(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row), ch, attr);
+    EXPECT_EQ(Cell(ch, attr), Cell('q', 0x5A)) << col << "," << row;
+  }
+}
+
+TEST_F(WindowTest, PutTextFromColumnZeroStoresOnlyWhatFallsInside) {
+  auto w = MakeWindow(11, 11, 20, 16, 1, 7);
+  w->PutText(0, 2, "xyz");
+  EXPECT_EQ(Content(*w, 10, 1), Cell(' ', 0x17));  // where column 0 of row 2 would alias
+  EXPECT_EQ(Content(*w, 1, 2), Cell('y', 0x17));
+  EXPECT_EQ(Content(*w, 2, 2), Cell('z', 0x17));
+  EXPECT_EQ(Content(*w, 3, 2), Cell(' ', 0x17));
 }
 
 }  // namespace
