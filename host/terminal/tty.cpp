@@ -26,10 +26,19 @@ constexpr char kGiveBackSequence[] =
     "\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?1l\x1b>\x1b[?80l\x1b[?25h\x1b[?1049l";
 
 constexpr std::array<int, 3> kBreakSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 6> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Every other signal whose default action ends the process: the terminal is
+// given back before it does.
+constexpr std::array<int, 18> kFatalSignals = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,   SIGSYS,  SIGTRAP, SIGUSR1,
+    SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 constexpr std::array<int, 3> kNoticeSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// The real-time signals end the process too; their numbers are known at run time.
+constexpr std::size_t kMaxRealTimeSignals = 32;
 constexpr std::size_t kHandledSignals =
-    kBreakSignals.size() + kFatalSignals.size() + kNoticeSignals.size();
+    kBreakSignals.size() + kFatalSignals.size() + kNoticeSignals.size() + kMaxRealTimeSignals;
+// Big enough for the handlers and what they call, whatever state the normal
+// stack is in (a stack overflow leaves none of it).
+constexpr std::size_t kSignalStackBytes = 64 * 1024;
 // A program that has not ended after this many breaks is ended by the last.
 constexpr std::sig_atomic_t kBreaksBeforeKill = 3;
 
@@ -41,9 +50,15 @@ struct TtyState {
   volatile std::sig_atomic_t continued;
   volatile std::sig_atomic_t holding;  // raw mode and the alternate screen are on
   termios saved;
+  std::array<int, kHandledSignals> handled;
   std::array<struct sigaction, kHandledSignals> previous;
+  std::size_t handledCount;
   bool handlersInstalled;
+  stack_t previousStack;
+  bool stackInstalled;
 };
+
+alignas(16) char signalStack[kSignalStackBytes];
 
 TtyState& Tty() {
   static TtyState state;
@@ -96,34 +111,60 @@ void OnNotice(int signal) {
   if (signal == SIGCONT) tty.continued = 1;
 }
 
-template <std::size_t N>
-void Install(const std::array<int, N>& signals, void (*handler)(int), std::size_t& slot) {
-  for (int signal : signals) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    // Interrupted waits return, so the frontend sees the signal at once.
-    action.sa_flags = 0;
-    sigaction(signal, &action, &Tty().previous[slot++]);
-  }
+void Install(int signal, void (*handler)(int)) {
+  TtyState& tty = Tty();
+  struct sigaction previous {};
+  sigaction(signal, nullptr, &previous);
+  // A signal ignored by whoever started us cannot end the process: it stays ignored.
+  if (handler == OnFatal && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Interrupted waits return, so the frontend sees the signal at once; the
+  // handlers run on a stack of their own, which a stack overflow leaves usable.
+  action.sa_flags = SA_ONSTACK;
+  if (sigaction(signal, &action, nullptr) != 0) return;
+  tty.handled[tty.handledCount] = signal;
+  tty.previous[tty.handledCount] = previous;
+  ++tty.handledCount;
+}
+
+void InstallSignalStack() {
+  TtyState& tty = Tty();
+  stack_t ours{};
+  ours.ss_sp = signalStack;
+  ours.ss_size = sizeof signalStack;
+  tty.stackInstalled = sigaltstack(&ours, &tty.previousStack) == 0;
+}
+
+void RemoveSignalStack() {
+  TtyState& tty = Tty();
+  if (!tty.stackInstalled) return;
+  sigaltstack(&tty.previousStack, nullptr);
+  tty.stackInstalled = false;
 }
 
 void InstallHandlers() {
-  std::size_t slot = 0;
-  Install(kBreakSignals, OnBreak, slot);
-  Install(kFatalSignals, OnFatal, slot);
-  Install(kNoticeSignals, OnNotice, slot);
+  InstallSignalStack();
+  for (int signal : kBreakSignals) Install(signal, OnBreak);
+  for (int signal : kFatalSignals) Install(signal, OnFatal);
+  for (int signal : kNoticeSignals) Install(signal, OnNotice);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX && Tty().handledCount < Tty().handled.size();
+       ++signal) {
+    Install(signal, OnFatal);
+  }
   Tty().handlersInstalled = true;
 }
 
 void RemoveHandlers() {
   TtyState& tty = Tty();
   if (!tty.handlersInstalled) return;
-  std::size_t slot = 0;
-  for (int signal : kBreakSignals) sigaction(signal, &tty.previous[slot++], nullptr);
-  for (int signal : kFatalSignals) sigaction(signal, &tty.previous[slot++], nullptr);
-  for (int signal : kNoticeSignals) sigaction(signal, &tty.previous[slot++], nullptr);
+  for (std::size_t i = 0; i < tty.handledCount; ++i) {
+    sigaction(tty.handled[i], &tty.previous[i], nullptr);
+  }
+  tty.handledCount = 0;
   tty.handlersInstalled = false;
+  RemoveSignalStack();
 }
 
 termios RawMode(termios mode) {
@@ -218,20 +259,34 @@ TerminalSize TerminalSession::Size() {
 }
 
 void TerminalSession::Write(std::string_view bytes) {
-  constexpr int kPatienceMs = 200;
+  WriteWhole(kOutput, bytes);
+}
+
+bool WriteWhole(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(kOutput, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) {
-      pollfd out{kOutput, POLLOUT, 0};
-      if (poll(&out, 1, kPatienceMs) > 0) continue;
+    if (written < 0 && errno == EINTR) {
+      // A break ends the program: a terminal that takes nothing must not hold it up.
+      if (Tty().breaks > 0) return false;
+      continue;
     }
-    return;  // the terminal is gone
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A slow or stalled reader: wait until the terminal has taken some.
+      pollfd out{fd, POLLOUT, 0};
+      const int ready = poll(&out, 1, -1);
+      if (ready < 0 && errno == EINTR) {
+        if (Tty().breaks > 0) return false;
+        continue;
+      }
+      if (ready > 0 && (out.revents & POLLOUT) != 0) continue;
+    }
+    return false;  // the terminal is gone
   }
+  return true;
 }
 
 }  // namespace host

@@ -44,7 +44,7 @@ class TerminalSession {
   void Resume();
 
   static TerminalSize Size();
-  // Writes all of the bytes to standard output, unless the terminal is gone.
+  // Writes all of the bytes to standard output (see WriteWhole).
   static void Write(std::string_view bytes);
 
  private:
@@ -53,5 +53,10 @@ class TerminalSession {
 
   bool active_ = false;
 };
+
+// Writes all of the bytes, however slowly the reader takes them: after a short
+// write it goes on, and while the descriptor is full it waits for room.
+// False when the descriptor is gone, or a break cut the wait short.
+bool WriteWhole(int fd, std::string_view bytes);
 
 }  // namespace host
