@@ -5,7 +5,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev \
-              libsdl2-dev xvfb xauth xdotool x11-apps libchafa-dev libtermkey-dev tmux \
+              libsdl2-dev xvfb xauth xdotool x11-apps libchafa-dev tmux \
               zlib1g-dev libpng-dev xterm kitty
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -1,19 +1,21 @@
 #include "host/terminal/frontend.h"
 
 #include <poll.h>
-#include <termkey.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/realtime_frontend.h"
 #include "host/script/screen_capture.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/input_queue.h"
+#include "host/terminal/key_decoder.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/output.h"
 #include "host/terminal/pixel_layer.h"
@@ -33,10 +35,6 @@ constexpr int kPumpsBeforeIdle = 30;
 // How long a terminal may take to say what it can show; one that says
 // nothing in this time shows symbols.
 constexpr std::chrono::milliseconds kAnswerLimit{300};
-
-struct TermKeyDeleter {
-  void operator()(TermKey* termKey) const { termkey_destroy(termKey); }
-};
 
 // Lines of the final screen worth keeping in the scrollback: the non-blank
 // ones, without their trailing blanks.
@@ -115,13 +113,6 @@ class TerminalFrontend final : public RealTimeFrontend {
                       : SymbolColours::AttributeOnly),
         writer_(mode) {
     pixels_ = MakePixelLayer(options);
-    TermKey* termKey = termkey_new(STDIN_FILENO, TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
-                                                     TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
-    if (termKey == nullptr)
-      throw std::runtime_error("--display=terminal: cannot read keys from this terminal");
-    termKey_.reset(termKey);
-    PreferSgrMouse(termKey);
-    termkey_start(termKey);
   }
 
   ~TerminalFrontend() override { GiveBack(); }
@@ -137,14 +128,15 @@ class TerminalFrontend final : public RealTimeFrontend {
   void HandleSignals(platform::Machine& machine);
   // True when something came from the terminal.
   bool ReadInput(platform::Machine& machine, std::chrono::milliseconds timeout);
-  void TakeKeys();
+  void TakeKeys(std::string_view bytes);
   void Deliver(const TerminalInput& input);
   void Draw(const platform::Machine& machine);
   void DrawScreen(const platform::Machine& machine, const Viewport& view, TerminalCursor cursor);
   void GiveBack();
 
   TerminalSession session_;
-  std::unique_ptr<TermKey, TermKeyDeleter> termKey_;
+  KeyDecoder decoder_;
+  std::vector<TerminalKey> keys_;
   ScreenComposer composer_;
   ScreenWriter writer_;
   std::optional<PixelLayer> pixels_;
@@ -206,7 +198,7 @@ bool TerminalFrontend::ReadInput(platform::Machine& machine, std::chrono::millis
     poll(nullptr, 0, static_cast<int>(timeout.count()));
     return false;
   }
-  const auto escapeWait = std::chrono::milliseconds(termkey_get_waittime(termKey_.get()));
+  const auto escapeWait = KeyDecoder::kEscapeWait;
   // A lone Esc byte may start a sequence: it is the Esc key only when nothing
   // follows within the decoder's wait.
   if (escapeHeld_) {
@@ -219,40 +211,35 @@ bool TerminalFrontend::ReadInput(platform::Machine& machine, std::chrono::millis
   if (ready < 0) return false;  // a signal: seen by the caller
   if (ready == 0) {
     if (escapeHeld_ && std::chrono::steady_clock::now() - escapeSince_ >= escapeWait) {
-      TermKeyKey key;
-      if (termkey_getkey_force(termKey_.get(), &key) == TERMKEY_RES_KEY) {
-        Deliver(TranslateKey(termKey_.get(), key));
-      }
+      keys_.clear();
+      decoder_.Flush(keys_);
+      for (const TerminalKey& key : keys_) Deliver(TranslateKey(key));
       escapeHeld_ = false;
       return true;
     }
     return false;
   }
-  if ((input.revents & POLLIN) == 0 || termkey_advisereadable(termKey_.get()) == TERMKEY_RES_EOF) {
+  char bytes[4096];
+  const ssize_t count = (input.revents & POLLIN) != 0 ? read(STDIN_FILENO, bytes, sizeof bytes) : 0;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (count <= 0) {
     inputGone_ = true;
     // The terminal has gone: the program ends as if broken off.
     EndAsBreak();
     return true;
   }
-  TakeKeys();
+  TakeKeys({bytes, static_cast<std::size_t>(count)});
   return true;
 }
 
-void TerminalFrontend::TakeKeys() {
-  const bool wasHeld = escapeHeld_;
-  for (;;) {
-    TermKeyKey key;
-    const TermKeyResult result = termkey_getkey(termKey_.get(), &key);
-    if (result == TERMKEY_RES_KEY) {
-      escapeHeld_ = false;
-      Deliver(TranslateKey(termKey_.get(), key));
-      continue;
-    }
-    const bool held = result == TERMKEY_RES_AGAIN;
-    if (held && !(wasHeld && escapeHeld_)) escapeSince_ = std::chrono::steady_clock::now();
-    escapeHeld_ = held;
-    return;
-  }
+void TerminalFrontend::TakeKeys(std::string_view bytes) {
+  keys_.clear();
+  decoder_.Push(bytes, keys_);
+  for (const TerminalKey& key : keys_) Deliver(TranslateKey(key));
+  // The wait for what follows an Esc starts with the Esc, not with every byte after it.
+  const bool held = decoder_.Waiting();
+  if (held && (!escapeHeld_ || !keys_.empty())) escapeSince_ = std::chrono::steady_clock::now();
+  escapeHeld_ = held;
 }
 
 void TerminalFrontend::Deliver(const TerminalInput& input) {
@@ -312,7 +299,6 @@ void TerminalFrontend::DrawScreen(const platform::Machine& machine, const Viewpo
 void TerminalFrontend::GiveBack() {
   if (!session_.Active()) return;
   if (pixels_) TerminalSession::Write(pixels_->Remove());
-  termKey_.reset();
   session_.Leave();
 }
 

@@ -172,6 +172,19 @@ TEST_F(TerminalFrontendTest, MouseReportsAreNotTakenForKeys) {
   EXPECT_EQ(WaitForStatus(), 0);
 }
 
+TEST_F(TerminalFrontendTest, MalformedSequencesAreDroppedAndTheRunGoesOn) {
+  Start("--display=terminal", 100, 30, "xterm-256color");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  // Sequences with intermediate bytes or markers before a cursor key's final
+  // byte, and one with an empty parameter before u: none is a key.
+  Tmux("send-keys -H" + Hex("\x1b[+C\x1b[ C\x1b[!A\x1b[/D\x1b[$B\x1b[<C\x1b[?C\x1b[;u"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(std::filesystem::exists(dir / "status"));
+  Tmux("send-keys Enter");
+  EXPECT_EQ(WaitForStatus(), 0);
+  ExpectTerminalGivenBack();
+}
+
 TEST_F(TerminalFrontendTest, ACrashSignalStillGivesTheTerminalBack) {
   Start("--display=terminal");
   ASSERT_TRUE(WaitForText(kTitle)) << Capture();

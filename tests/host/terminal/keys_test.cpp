@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/terminal/key_decoder.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -15,27 +15,17 @@ using host::TerminalInput;
 using platform::KeyStroke;
 using Kind = TerminalInput::Kind;
 
-// A key decoder for xterm fed with bytes instead of a terminal: xterm's
-// description names the SGR mouse prefix as a key, the case that needs care.
+// The frontend's decoder fed with bytes instead of a terminal; what is still
+// waiting at the end is taken as it stands, as after the Esc wait.
 class TerminalKeysTest : public MachineTest {
  protected:
-  void SetUp() override {
-    termKey_.reset(termkey_new_abstract("xterm", TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOSTART));
-    ASSERT_NE(termKey_, nullptr);
-    host::PreferSgrMouse(termKey_.get());
-    termkey_start(termKey_.get());
-  }
-
   std::vector<TerminalInput> Decode(const std::string& bytes) {
-    termkey_push_bytes(termKey_.get(), bytes.data(), bytes.size());
+    host::KeyDecoder decoder;
+    std::vector<host::TerminalKey> keys;
+    decoder.Push(bytes, keys);
+    decoder.Flush(keys);
     std::vector<TerminalInput> inputs;
-    TermKeyKey key;
-    for (;;) {
-      TermKeyResult result = termkey_getkey(termKey_.get(), &key);
-      if (result == TERMKEY_RES_AGAIN) result = termkey_getkey_force(termKey_.get(), &key);
-      if (result != TERMKEY_RES_KEY) break;
-      inputs.push_back(host::TranslateKey(termKey_.get(), key));
-    }
+    for (const host::TerminalKey& key : keys) inputs.push_back(host::TranslateKey(key));
     return inputs;
   }
 
@@ -44,12 +34,6 @@ class TerminalKeysTest : public MachineTest {
     EXPECT_EQ(inputs.size(), 1u) << bytes;
     return inputs.empty() ? TerminalInput{} : inputs.front();
   }
-
- private:
-  struct Deleter {
-    void operator()(TermKey* termKey) const { termkey_destroy(termKey); }
-  };
-  std::unique_ptr<TermKey, Deleter> termKey_;
 };
 
 TEST_F(TerminalKeysTest, KeysBecomeBiosKeystrokes) {
@@ -58,18 +42,30 @@ TEST_F(TerminalKeysTest, KeysBecomeBiosKeystrokes) {
     KeyStroke expected;
   };
   const Case cases[] = {
-      {"a", {0x1E, 'a'}},     {"Q", {0x10, 'Q'}},      {"7", {0x08, '7'}},
-      {" ", {0x39, ' '}},     {"\r", {0x1C, 0x0D}},    {"\x1b", {0x01, 0x1B}},
-      {"\t", {0x0F, 0x09}},   {"\x7f", {0x0E, 0x08}},  {"\x1b[Z", {0x0F, 0x00}},
-      {"Я", {0x00, 0x9F}},    {"ё", {0x00, 0xF1}},     {"ж", {0x00, 0xA6}},
-      {"\x03", {0x2E, 0x03}}, {"\x01", {0x1E, 0x01}},  {"\x1a", {0x2C, 0x1A}},
-      {"\x08", {0x23, 0x08}}, {"\x13", {0x1F, 0x13}},  {"\x1b[A", {0x48, 0}},
-      {"\x1b[B", {0x50, 0}},  {"\x1b[D", {0x4B, 0}},   {"\x1b[C", {0x4D, 0}},
-      {"\x1bOA", {0x48, 0}},  {"\x1b[2~", {0x52, 0}},  {"\x1b[3~", {0x53, 0}},
-      {"\x1b[H", {0x47, 0}},  {"\x1b[F", {0x4F, 0}},   {"\x1b[1~", {0x47, 0}},
-      {"\x1b[4~", {0x4F, 0}}, {"\x1b[5~", {0x49, 0}},  {"\x1b[6~", {0x51, 0}},
-      {"\x1bOP", {0x3B, 0}},  {"\x1b[15~", {0x3F, 0}}, {"\x1b[21~", {0x44, 0}},
-      {"\x1bx", {0x2D, 0}},
+      {"a", {0x1E, 'a'}},           {"Q", {0x10, 'Q'}},
+      {"7", {0x08, '7'}},           {" ", {0x39, ' '}},
+      {"\r", {0x1C, 0x0D}},         {"\x1b", {0x01, 0x1B}},
+      {"\t", {0x0F, 0x09}},         {"\x7f", {0x0E, 0x08}},
+      {"\x1b[Z", {0x0F, 0x00}},     {"Я", {0x00, 0x9F}},
+      {"ё", {0x00, 0xF1}},          {"ж", {0x00, 0xA6}},
+      {"\x03", {0x2E, 0x03}},       {"\x01", {0x1E, 0x01}},
+      {"\x1a", {0x2C, 0x1A}},       {"\x08", {0x23, 0x08}},
+      {"\x13", {0x1F, 0x13}},       {"\x1b[A", {0x48, 0}},
+      {"\x1b[B", {0x50, 0}},        {"\x1b[D", {0x4B, 0}},
+      {"\x1b[C", {0x4D, 0}},        {"\x1bOA", {0x48, 0}},
+      {"\x1b[2~", {0x52, 0}},       {"\x1b[3~", {0x53, 0}},
+      {"\x1b[H", {0x47, 0}},        {"\x1b[F", {0x4F, 0}},
+      {"\x1b[1~", {0x47, 0}},       {"\x1b[4~", {0x4F, 0}},
+      {"\x1b[5~", {0x49, 0}},       {"\x1b[6~", {0x51, 0}},
+      {"\x1bOP", {0x3B, 0}},        {"\x1b[15~", {0x3F, 0}},
+      {"\x1b[21~", {0x44, 0}},      {"\x1bx", {0x2D, 0}},
+      {"\x1b[1;5A", {0x48, 0}},     {"\x1bOH", {0x47, 0}},
+      {"\x1b[7~", {0x47, 0}},       {"\x1b[8~", {0x4F, 0}},
+      {"\x1b[[A", {0x3B, 0}},       {"\x1b[[E", {0x3F, 0}},
+      {"\x1b[11~", {0x3B, 0}},      {"\x1b[1;2P", {0x3B, 0}},
+      {"\x1bOM", {0x1C, 0x0D}},     {"\x1bOq", {0x02, '1'}},
+      {"\x1b[97;5u", {0x1E, 0x01}}, {"\x1b[27;5;97~", {0x1E, 0x01}},
+      {"\x1b[13u", {0x1C, 0x0D}},   {"\x0a", {0x24, 0x0A}},
   };
   for (const Case& c : cases) {
     const TerminalInput input = One(c.bytes);
