@@ -4,7 +4,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
-PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev \
+PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev libvips-dev \
               libsdl2-dev xvfb xauth xdotool x11-apps libchafa-dev tmux \
               zlib1g-dev libpng-dev xterm kitty
 

@@ -1,135 +1,435 @@
 #include "convert/image_loading.h"
 
-#include <stb/stb_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vips/vips.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
+#include "convert/bmp_decoding.h"
+#include "convert/fitting.h"
+#include "convert/pnm_decoding.h"
 #include "convert/srgb.h"
 
 namespace put_convert {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+enum class Format { Png, Jpeg, Gif, Bmp, Pnm, Unknown };
 
-struct StbFree {
-  void operator()(void* pixels) const { stbi_image_free(pixels); }
-};
+constexpr const char* kReadable = "PNG, JPEG, GIF, BMP or PNM";
+// Twice the largest picture each way survives the averaging on the way in,
+// so the final resize still has detail to average.
+constexpr int kKeepWidth = 2 * kWindowColumns * kCellWidth;
+constexpr int kKeepHeight = 2 * kWindowRows * kCellHeight;
+// Some files can only be decoded whole (interlaced PNG, progressive JPEG,
+// GIF): what their decoder holds at once is kept below this.
+constexpr double kWholeImageBytes = 120.0 * 1024 * 1024;
+constexpr int kStripRows = 16;
+
+Format Sniff(std::span<const std::uint8_t> start) {
+  const auto startsWith = [&](std::string_view magic) {
+    return start.size() >= magic.size() &&
+           std::equal(magic.begin(), magic.end(), start.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  };
+  if (startsWith("\x89PNG\r\n\x1a\n")) return Format::Png;
+  if (startsWith("\xff\xd8\xff")) return Format::Jpeg;
+  if (startsWith("GIF87a") || startsWith("GIF89a")) return Format::Gif;
+  if (LooksLikeBmp(start)) return Format::Bmp;
+  if (LooksLikePnm(start)) return Format::Pnm;
+  return Format::Unknown;
+}
 
 // Rec. 709 weights, valid for light, not for encoded levels.
 float Luminance(float r, float g, float b) {
   return 0.2126f * r + 0.7152f * g + 0.0722f * b;
 }
 
-// Decoded samples of either depth as linear light through one table.
-template <typename Sample>
-GrayImage ToLinear(const Sample* pixels, int width, int height, int channels,
-                   const std::vector<float>& toLinear, float maxSample, float background) {
-  GrayImage image{width, height, {}};
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  image.linear.resize(count);
-  const bool hasAlpha = channels == 2 || channels == 4;
-  const bool colour = channels >= 3;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Sample* p = pixels + i * static_cast<std::size_t>(channels);
-    const float light =
-        colour ? Luminance(toLinear[p[0]], toLinear[p[1]], toLinear[p[2]]) : toLinear[p[0]];
-    const float alpha = hasAlpha ? static_cast<float>(p[channels - 1]) / maxSample : 1.0f;
-    image.linear[i] = alpha * light + (1.0f - alpha) * background;
+const std::vector<float>& LinearTable(std::size_t levels) {
+  static const auto make = [](std::size_t count) {
+    std::vector<float> table(count);
+    const float top = static_cast<float>(count - 1);
+    for (std::size_t level = 0; level < count; ++level) {
+      table[level] = SrgbToLinear(static_cast<float>(level) / top);
+    }
+    return table;
+  };
+  static const std::vector<float> bytes = make(256);
+  if (levels == 256) return bytes;
+  static const std::vector<float> words = make(65536);
+  return words;
+}
+
+// Averages rows of linear light into boxes of whole pixels as they arrive,
+// in any order; with boxes of one pixel the image stays as it is.
+class Shrinker {
+ public:
+  Shrinker(int width, int height, float background)
+      : width_(width),
+        height_(height),
+        boxWidth_(std::max(1, width / kKeepWidth)),
+        boxHeight_(std::max(1, height / kKeepHeight)),
+        outWidth_((width + boxWidth_ - 1) / boxWidth_),
+        outHeight_((height + boxHeight_ - 1) / boxHeight_),
+        background_(background),
+        sums_(static_cast<std::size_t>(outWidth_) * outHeight_, 0.0),
+        row_(static_cast<std::size_t>(width)) {}
+
+  // One row of samples, `channels` a pixel (gray, gray and alpha, RGB, RGBA).
+  template <typename Sample>
+  void AddRow(int y, const Sample* samples, int channels) {
+    if (y < 0 || y >= height_) return;
+    const std::vector<float>& toLinear = LinearTable(sizeof(Sample) == 1 ? 256 : 65536);
+    const float maxSample = sizeof(Sample) == 1 ? 255.0f : 65535.0f;
+    const bool hasAlpha = channels == 2 || channels == 4;
+    const bool colour = channels >= 3;
+    double* sums = &sums_[static_cast<std::size_t>(y / boxHeight_) * outWidth_];
+    for (int x = 0; x < width_; ++x) {
+      const Sample* p = samples + static_cast<std::size_t>(x) * channels;
+      const float light =
+          colour ? Luminance(toLinear[p[0]], toLinear[p[1]], toLinear[p[2]]) : toLinear[p[0]];
+      const float alpha = hasAlpha ? static_cast<float>(p[channels - 1]) / maxSample : 1.0f;
+      sums[x / boxWidth_] += alpha * light + (1.0f - alpha) * background_;
+    }
+  }
+
+  GrayImage Result() const {
+    GrayImage image{outWidth_, outHeight_, {}};
+    image.linear.resize(sums_.size());
+    for (int oy = 0; oy < outHeight_; ++oy) {
+      const int rows = std::min(boxHeight_, height_ - oy * boxHeight_);
+      for (int ox = 0; ox < outWidth_; ++ox) {
+        const int columns = std::min(boxWidth_, width_ - ox * boxWidth_);
+        const std::size_t i = static_cast<std::size_t>(oy) * outWidth_ + ox;
+        image.linear[i] = static_cast<float>(sums_[i] / (rows * columns));
+      }
+    }
+    return image;
+  }
+
+  // How many times smaller the image may be decoded each way and still
+  // leave this shrinker whole pixels to average.
+  int Reduction() const { return std::min(boxWidth_, boxHeight_); }
+
+ private:
+  int width_, height_, boxWidth_, boxHeight_, outWidth_, outHeight_;
+  float background_;
+  std::vector<double> sums_;
+  std::vector<float> row_;
+};
+
+LoadedImage Failure(const std::string& name, const std::string& what) {
+  return {std::nullopt, 0, 0, name + ": " + what};
+}
+
+std::string TooLarge(int width, int height, long long pixels, const char* kind) {
+  return "the image is " + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels; at most " + std::to_string(kMaxImageSide) + " a side and " +
+         std::to_string(pixels / (1024 * 1024)) + " megapixels in all are read" + kind;
+}
+
+// Refuses sizes before a pixel is decoded; `wholeBytes` is what the decoder
+// holds per pixel when it has to take the image whole, 0 when it streams.
+std::string CheckSize(int width, int height, double wholeBytes, const char* kind) {
+  if (width <= 0 || height <= 0) return "the image has no pixels";
+  long long limit = kMaxImagePixels;
+  if (wholeBytes > 0) {
+    limit = std::min(limit, static_cast<long long>(kWholeImageBytes / wholeBytes));
+  }
+  const long long pixels = static_cast<long long>(width) * height;
+  if (width > kMaxImageSide || height > kMaxImageSide || pixels > limit) {
+    return TooLarge(width, height, limit, wholeBytes > 0 ? kind : "");
+  }
+  return {};
+}
+
+// --- Bitmaps, read by our own decoder ---
+
+LoadedImage LoadBmp(const ByteReader& file, const std::string& name, float background) {
+  BmpLayout layout;
+  if (const std::string error = ReadBmpLayout(file, layout); !error.empty()) {
+    return Failure(name, "cannot decode the image (" + error + ")");
+  }
+  if (const std::string error = CheckSize(layout.width, layout.height, 0, ""); !error.empty()) {
+    return Failure(name, error);
+  }
+  Shrinker shrinker(layout.width, layout.height, background);
+  const std::string error = DecodeBmp(
+      file, layout, [&](int row, const std::uint8_t* rgba) { shrinker.AddRow(row, rgba, 4); });
+  if (!error.empty()) return Failure(name, "cannot decode the image (" + error + ")");
+  return {shrinker.Result(), layout.width, layout.height, {}};
+}
+
+// --- Netpbm images, read by our own decoder as well ---
+
+LoadedImage LoadPnm(const ByteReader& file, const std::string& name, float background) {
+  PnmLayout layout;
+  if (const std::string error = ReadPnmLayout(file, layout); !error.empty()) {
+    return Failure(name, "cannot decode the image (" + error + ")");
+  }
+  if (const std::string error = CheckSize(layout.width, layout.height, 0, ""); !error.empty()) {
+    return Failure(name, error);
+  }
+  Shrinker shrinker(layout.width, layout.height, background);
+  const std::string error = DecodePnm(file, layout, [&](int row, const std::uint16_t* samples) {
+    shrinker.AddRow(row, samples, layout.channels);
+  });
+  if (!error.empty()) return Failure(name, "cannot decode the image (" + error + ")");
+  return {shrinker.Result(), layout.width, layout.height, {}};
+}
+
+// --- PNG, JPEG and GIF, read by libvips ---
+
+struct GObjectUnref {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+using ImagePtr = std::unique_ptr<VipsImage, GObjectUnref>;
+using SourcePtr = std::unique_ptr<VipsSource, GObjectUnref>;
+using RegionPtr = std::unique_ptr<VipsRegion, GObjectUnref>;
+
+void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+void StartVips() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    if (VIPS_INIT("put-convert") != 0) return;
+    // One file, read top to bottom once: no cache, no worker threads, and
+    // none of the loaders libvips itself marks as unsafe for untrusted files.
+    vips_cache_set_max(0);
+    vips_concurrency_set(1);
+    vips_block_untrusted_set(TRUE);
+    // A damaged file is reported once, as our own error line.
+    g_log_set_handler("VIPS",
+                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), Quiet,
+                      nullptr);
+  });
+}
+
+// The first line of what libvips said, and its error buffer cleared.
+std::string VipsReason() {
+  std::string reason = vips_error_buffer();
+  vips_error_clear();
+  reason = reason.substr(0, reason.find('\n'));
+  return reason.empty() ? "damaged or unsupported data" : reason;
+}
+
+// Only the loader of the format the file's first bytes name is ever run.
+ImagePtr Open(Format format, VipsSource* source, int shrink) {
+  VipsImage* image = nullptr;
+  const auto access = VIPS_ACCESS_SEQUENTIAL;
+  const auto failOn = VIPS_FAIL_ON_ERROR;
+  int result = -1;
+  switch (format) {
+    case Format::Png:
+      result = vips_pngload_source(source, &image, "access", access, "fail_on", failOn, nullptr);
+      break;
+    case Format::Jpeg:
+      // Shrinking while decoding: a large photo is read at a half, a quarter
+      // or an eighth of its size, much faster.
+      result = vips_jpegload_source(source, &image, "access", access, "fail_on", failOn, "shrink",
+                                    shrink, nullptr);
+      break;
+    case Format::Gif:
+      result = vips_gifload_source(source, &image, "access", access, "fail_on", failOn, nullptr);
+      break;
+    default:
+      break;
+  }
+  if (result != 0) {
+    if (image != nullptr) g_object_unref(image);
+    return nullptr;
+  }
+  return ImagePtr(image);
+}
+
+// Bytes per pixel the decoder holds when it has to take this file whole.
+double WholeImageBytes(Format format, VipsImage* image) {
+  const int bands = vips_image_get_bands(image);
+  const double sample = vips_image_get_format(image) == VIPS_FORMAT_USHORT ? 2.0 : 1.0;
+  int flag = 0;
+  switch (format) {
+    case Format::Png:
+      if (vips_image_get_typeof(image, "interlaced") != 0 &&
+          vips_image_get_int(image, "interlaced", &flag) == 0 && flag != 0) {
+        return bands * sample;
+      }
+      return 0;
+    case Format::Jpeg:
+      // A progressive JPEG keeps every coefficient, two bytes for each sample.
+      if (vips_image_get_typeof(image, "jpeg-multiscan") != 0 &&
+          vips_image_get_int(image, "jpeg-multiscan", &flag) == 0 && flag != 0) {
+        return bands * 2.0;
+      }
+      return 0;
+    case Format::Gif:
+      return 8;  // the frame it draws and the one it shows, RGBA
+    default:
+      return 0;
+  }
+}
+
+const char* WholeKind(Format format) {
+  switch (format) {
+    case Format::Png:
+      return " from an interlaced PNG";
+    case Format::Jpeg:
+      return " from a progressive JPEG";
+    case Format::Gif:
+      return " from a GIF";
+    default:
+      return "";
+  }
+}
+
+// Brings the decoded samples to gray or RGB, with or without alpha, in 8 or 16 bits.
+ImagePtr Normalise(ImagePtr image) {
+  if (vips_image_get_interpretation(image.get()) == VIPS_INTERPRETATION_CMYK) {
+    VipsImage* rgb = nullptr;
+    if (vips_colourspace(image.get(), &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
+      return nullptr;
+    }
+    image.reset(rgb);
+  }
+  const VipsBandFormat format = vips_image_get_format(image.get());
+  const int bands = vips_image_get_bands(image.get());
+  if ((format != VIPS_FORMAT_UCHAR && format != VIPS_FORMAT_USHORT) || bands < 1 || bands > 4) {
+    vips_error("put-convert", "samples of a kind that is not read");
+    return nullptr;
   }
   return image;
 }
 
-std::vector<float> LinearTable(std::size_t levels) {
-  std::vector<float> table(levels);
-  const float top = static_cast<float>(levels - 1);
-  for (std::size_t level = 0; level < levels; ++level) {
-    table[level] = SrgbToLinear(static_cast<float>(level) / top);
+LoadedImage LoadWithVips(Format format, const std::function<SourcePtr()>& makeSource,
+                         const std::string& name, float background) {
+  StartVips();
+  SourcePtr source = makeSource();
+  if (!source) return Failure(name, "cannot open: " + VipsReason());
+  ImagePtr image = Open(format, source.get(), 1);
+  if (!image) return Failure(name, "cannot decode the image (" + VipsReason() + ")");
+  const int width = vips_image_get_width(image.get());
+  const int height = vips_image_get_height(image.get());
+  if (const std::string error =
+          CheckSize(width, height, WholeImageBytes(format, image.get()), WholeKind(format));
+      !error.empty()) {
+    return Failure(name, error);
   }
-  return table;
-}
-
-LoadedImage Failure(const std::string& path, const std::string& what) {
-  return {std::nullopt, path + ": " + what};
-}
-
-std::string StbReason() {
-  const char* reason = stbi_failure_reason();
-  return reason != nullptr ? reason : "unknown reason";
-}
-
-LoadedImage Decode(std::FILE* file, const std::string& path, float background) {
-  const bool deep = stbi_is_16_bit_from_file(file) != 0;
-  int width = 0, height = 0, channels = 0;
-  if (deep) {
-    std::unique_ptr<stbi_us, StbFree> pixels(
-        stbi_load_from_file_16(file, &width, &height, &channels, 0));
-    if (!pixels) return Failure(path, "cannot decode the image (" + StbReason() + ")");
-    return {
-        ToLinear(pixels.get(), width, height, channels, LinearTable(65536), 65535.0f, background),
-        {}};
+  if (format == Format::Jpeg) {
+    int shrink = 1;
+    const int reduction = Shrinker(width, height, background).Reduction();
+    while (shrink < 8 && shrink * 2 <= reduction) shrink *= 2;
+    if (shrink > 1) {
+      image.reset();
+      source = makeSource();
+      if (source) image = Open(format, source.get(), shrink);
+      if (!image) return Failure(name, "cannot decode the image (" + VipsReason() + ")");
+    }
   }
-  std::unique_ptr<stbi_uc, StbFree> pixels(
-      stbi_load_from_file(file, &width, &height, &channels, 0));
-  if (!pixels) return Failure(path, "cannot decode the image (" + StbReason() + ")");
-  return {ToLinear(pixels.get(), width, height, channels, LinearTable(256), 255.0f, background),
-          {}};
+  image = Normalise(std::move(image));
+  if (!image) return Failure(name, "cannot decode the image (" + VipsReason() + ")");
+
+  const int decodedWidth = vips_image_get_width(image.get());
+  const int decodedHeight = vips_image_get_height(image.get());
+  const int bands = vips_image_get_bands(image.get());
+  const bool words = vips_image_get_format(image.get()) == VIPS_FORMAT_USHORT;
+  Shrinker shrinker(decodedWidth, decodedHeight, background);
+  RegionPtr region(vips_region_new(image.get()));
+  for (int top = 0; top < decodedHeight; top += kStripRows) {
+    const VipsRect strip{0, top, decodedWidth, std::min(kStripRows, decodedHeight - top)};
+    if (vips_region_prepare(region.get(), &strip) != 0) {
+      return Failure(name, "cannot decode the image (" + VipsReason() + ")");
+    }
+    for (int y = strip.top; y < strip.top + strip.height; ++y) {
+      const VipsPel* row = VIPS_REGION_ADDR(region.get(), 0, y);
+      if (words) {
+        shrinker.AddRow(y, reinterpret_cast<const std::uint16_t*>(row), bands);
+      } else {
+        shrinker.AddRow(y, reinterpret_cast<const std::uint8_t*>(row), bands);
+      }
+    }
+  }
+  return {shrinker.Result(), width, height, {}};
 }
+
+LoadedImage Load(std::span<const std::uint8_t> start, const ByteReader& reader,
+                 const std::function<SourcePtr()>& makeSource, const std::string& name,
+                 float background) {
+  if (reader.Size() == 0) return Failure(name, "the file is empty");
+  const Format format = Sniff(start);
+  if (format == Format::Unknown) {
+    return Failure(name, std::string("not an image that can be read: ") + kReadable);
+  }
+  if (format == Format::Bmp) return LoadBmp(reader, name, background);
+  if (format == Format::Pnm) return LoadPnm(reader, name, background);
+  return LoadWithVips(format, makeSource, name, background);
+}
+
+struct FdCloser {
+  void operator()(int* fd) const {
+    close(*fd);
+    delete fd;
+  }
+};
 
 // The decoders go back and forth in their file, which a pipe cannot do, so
-// standard input is read into an unnamed temporary file first.
-FileHandle StandardInputCopy() {
-  FileHandle copy(std::tmpfile());
-  if (!copy) return nullptr;
+// standard input is read into an unnamed temporary file first; -1 on failure.
+int StandardInputCopy() {
+  std::FILE* copy = std::tmpfile();
+  if (copy == nullptr) return -1;
   char buffer[65536];
   std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    if (std::fwrite(buffer, 1, count, copy.get()) != count) return nullptr;
+  bool written = true;
+  while (written && (count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    written = std::fwrite(buffer, 1, count, copy) == count;
   }
-  if (std::ferror(stdin) || std::fflush(copy.get()) != 0) return nullptr;
-  std::rewind(copy.get());
-  return copy;
+  const int fd = written && !std::ferror(stdin) && std::fflush(copy) == 0 ? dup(fileno(copy)) : -1;
+  std::fclose(copy);  // the duplicate keeps the unnamed file
+  return fd;
 }
 
 }  // namespace
 
 LoadedImage LoadImage(const std::string& path, float background) {
-  FileHandle file;
+  int fd = -1;
   if (path == "-") {
-    file = StandardInputCopy();
-    if (!file)
+    fd = StandardInputCopy();
+    if (fd < 0) {
       return Failure(path, std::string("cannot read standard input: ") + std::strerror(errno));
+    }
   } else {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(path, error)) {
       return Failure(path, "is a directory, not an image");
-    file.reset(std::fopen(path.c_str(), "rb"));
-    if (!file) return Failure(path, std::string("cannot open: ") + std::strerror(errno));
+    }
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failure(path, std::string("cannot open: ") + std::strerror(errno));
   }
-  if (std::fgetc(file.get()) == EOF) return Failure(path, "the file is empty");
-  std::rewind(file.get());
+  const std::unique_ptr<int, FdCloser> closer(new int(fd));
+  const FileReader reader(fd);
+  std::uint8_t start[16] = {};
+  const std::size_t got = reader.ReadAt(0, start);
+  // libvips opens the file anew each time, with its own position in it.
+  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+  return Load(
+      {start, got}, reader,
+      [&opened] { return SourcePtr(vips_source_new_from_file(opened.c_str())); }, path, background);
+}
 
-  int width = 0, height = 0, channels = 0;
-  if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0) {
-    return Failure(
-        path, "not an image that can be read: PNG, JPEG, GIF, BMP or PNM (" + StbReason() + ")");
-  }
-  if (width <= 0 || height <= 0) return Failure(path, "the image has no pixels");
-  if (width > kMaxImageSide || height > kMaxImageSide ||
-      static_cast<long long>(width) * height > kMaxImagePixels) {
-    return Failure(path, "the image is " + std::to_string(width) + "x" + std::to_string(height) +
-                             " pixels; at most " + std::to_string(kMaxImageSide) +
-                             " a side and 64 megapixels in all are read");
-  }
-  return Decode(file.get(), path, background);
+LoadedImage DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                        float background) {
+  const MemoryReader reader(bytes);
+  return Load(
+      bytes.first(std::min<std::size_t>(bytes.size(), 16)), reader,
+      [bytes] { return SourcePtr(vips_source_new_from_memory(bytes.data(), bytes.size())); }, name,
+      background);
 }
 
 }  // namespace put_convert

@@ -43,7 +43,7 @@ int Convert(const ConvertOptions& options) {
   if (!loaded.image) return Fail(1, loaded.error);
   const GrayImage& image = *loaded.image;
 
-  const Fit fit = ChooseSize({image.width, image.height}, options.fit);
+  const Fit fit = ChooseSize({loaded.width, loaded.height}, options.fit);
   if (!fit.size) return Fail(2, fit.refusal);
 
   Bitmap bitmap = ToBitmap(ScaleByArea(image, fit.size->width, fit.size->height), options.dither,

@@ -209,6 +209,8 @@ TEST_F(PutConvertTest, ChoosesTheLargestPictureThatKeepsTheShape) {
       {"tiny, enlarged", {20, 12}, {"--width=100"}, {100, 50}},
       {"cells box", {1000, 100}, {"--cells=10x4"}, {80, 7}},
       {"cells box, enlarged", {20, 12}, {"--cells=5x5"}, {40, 20}},
+      // Averaged down while it is read; the fit still takes the image's own shape.
+      {"large", {4000, 400}, {}, {536, 45}},
   };
   for (const Case& c : cases) {
     WriteRamp("in.png", c.image.width, c.image.height);
