@@ -1,16 +1,21 @@
 # make run   installs what the build needs, builds, and shows the bundled picture
-# make test  the same set-up, then every test, and once more under ASan+UBSan
+# make test  the same set-up, then every test, once more under ASan+UBSan, and
+#            every fuzzer briefly (FUZZ_CI_SECONDS each)
+# make fuzz  builds the fuzzers with clang and runs each for FUZZ_SECONDS
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CI_SECONDS ?= 20
 JOBS       ?= 2
 PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev libvips-dev \
               libsdl2-dev xvfb xauth xdotool x11-apps libchafa-dev tmux \
-              zlib1g-dev libpng-dev xterm kitty
+              zlib1g-dev libpng-dev xterm kitty clang libclang-rt-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-asan clean
+.PHONY: run test deps build build-asan build-fuzz fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -29,6 +34,13 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz: build-fuzz
+	tools/run_fuzzers.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
 run: build
 	cd samples && ../$(BUILD)/picture-test $(ARGS)
 
@@ -36,6 +48,7 @@ test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

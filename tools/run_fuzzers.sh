@@ -1,0 +1,56 @@
+#!/bin/sh
+# Runs every fuzzer for SECONDS each (default 60), starting from the seeds
+# committed in tests/fuzz/seeds, and prints for each how long it ran, how many
+# inputs it ran and at what rate, and the coverage it reached (edges, and
+# libFuzzer's finer features). A fuzzer that crashes, or finds an input that
+# breaks one of its checks, fails the run; the input is kept beside the log.
+#
+#   tools/run_fuzzers.sh [SECONDS] [BUILD_DIR]     (BUILD_DIR default: build-fuzz)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=${2:-build-fuzz}
+case $build in /*) ;; *) build=$root/$build ;; esac
+fuzzers="picture-file-fuzz demo-playback-fuzz key-script-fuzz screen-image-fuzz
+terminal-input-fuzz window-stream-fuzz put-convert-fuzz"
+
+# Libraries that keep memory for the life of the process are no finding.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
+
+work=$build/fuzz-runs
+rm -rf "$work"
+mkdir -p "$work"
+failed=0
+printf '%-20s %8s %10s %10s %8s %8s  %s\n' fuzzer seconds inputs inputs/s edges features result
+for fuzzer in $fuzzers; do
+  binary=$build/tests/fuzz/$fuzzer
+  if [ ! -x "$binary" ]; then
+    printf '%-20s not built\n' "$fuzzer"
+    failed=1
+    continue
+  fi
+  corpus=$work/$fuzzer/corpus
+  mkdir -p "$corpus" "$work/$fuzzer/tmp"
+  for seeds in "$root/tests/fuzz/seeds/$fuzzer" "$build/tests/fuzz/seeds/$fuzzer"; do
+    [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
+  done
+  log=$work/$fuzzer/log.txt
+  start=$(date +%s)
+  # The fuzzers that run the program work in a folder of their own under TMPDIR.
+  if TMPDIR=$work/$fuzzer/tmp "$binary" -max_total_time="$seconds" -print_final_stats=1 \
+      -timeout=30 -artifact_prefix="$work/$fuzzer/" "$corpus" >"$log" 2>&1; then
+    result=clean
+  else
+    result="FAILED (see $log)"
+    failed=1
+  fi
+  ran=$(( $(date +%s) - start ))
+  inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  edges=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  features=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  printf '%-20s %8s %10s %10s %8s %8s  %s\n' "$fuzzer" "$ran" "${inputs:--}" "${rate:--}" \
+    "${edges:--}" "${features:--}" "$result"
+done
+exit $failed
