@@ -2,7 +2,7 @@
 // Reads an ordinary image file (PNG, JPEG, GIF, BMP, PNM) as linear luminance.
 //
 // The decoders are made for untrusted files: libvips (libpng, libjpeg-turbo,
-// its own GIF and PNM readers) and a bitmap reader of our own. The size is
+// its own GIF reader) and bitmap and Netpbm readers of our own. The size is
 // checked before any pixel is decoded, and pixels arrive a strip at a time
 // and are averaged down on the way, so a large image never lies in memory
 // whole.
