@@ -174,6 +174,8 @@ void KeyDecoder::Byte(std::uint8_t byte, std::vector<TerminalKey>& keys) {
         state_ = State::Ss3;
       } else if (byte == 0x1B) {
         Emit(Symbol(KeySymbol::Escape), keys);  // and a new Esc begins
+      } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
+        state_ = State::String;
       } else {
         // Esc before a key that starts no sequence: the key with Alt.
         state_ = State::Ground;
@@ -236,6 +238,20 @@ void KeyDecoder::Byte(std::uint8_t byte, std::vector<TerminalKey>& keys) {
       if (x10Count_ == 3) {
         state_ = State::Ground;
         FinishX10Mouse(keys);
+      }
+      return;
+    case State::String:
+      // A string ends with ST (Esc \) or, as xterm allows, with BEL.
+      if (byte == 0x1B) state_ = State::StringEscape;
+      if (byte == 0x07) state_ = State::Ground;
+      return;
+    case State::StringEscape:
+      if (byte == '\\') {
+        state_ = State::Ground;
+      } else {
+        // Any other Esc cuts the string off and starts a sequence of its own.
+        state_ = State::Escape;
+        Byte(byte, keys);
       }
       return;
     case State::Utf8:

@@ -2,7 +2,8 @@
 // Bytes from a terminal to the keys and mouse reports they stand for.
 //
 // The bytes are split into ECMA-48 control sequences (CSI, SS3, Esc with a
-// character) and UTF-8 characters first; only sequences known to mean a key
+// character), control strings (the terminal's answers, as DCS, OSC or APC)
+// and UTF-8 characters first; only sequences known to mean a key
 // or a mouse report become one, and every other sequence, well formed or not,
 // is dropped whole, so none of its bytes is taken for typed text. The decoder
 // works on one byte at a time with a fixed amount of state, so no input makes
@@ -31,7 +32,19 @@ class KeyDecoder {
   void Flush(std::vector<TerminalKey>& keys);
 
  private:
-  enum class State { Ground, Escape, Csi, Ss3, LinuxFunction, X10Mouse, Utf8 };
+  // String: inside a control string (DCS, OSC, APC, PM, SOS), which only
+  // answers queries; StringEscape: an Esc in it, perhaps its terminator.
+  enum class State {
+    Ground,
+    Escape,
+    Csi,
+    Ss3,
+    LinuxFunction,
+    X10Mouse,
+    Utf8,
+    String,
+    StringEscape
+  };
   static constexpr int kMaxParameters = 8;
   static constexpr std::uint32_t kMaxParameter = 65535;
 

@@ -106,6 +106,13 @@ TEST(KeyDecoderTest, SequencesThatNameNoKeyAreDroppedWhole) {
       "\xe2\x82",
       "\x1b[",
       "\x1b[1;5",
+      // The terminal's answers to queries come as control strings.
+      "\x1b_Gi=31;OK\x1b\\",
+      "\x1bP1$r0m\x1b\\",
+      "\x1b]11;rgb:0000/0000/0000\x07",
+      "\x1b^private\x1b\\",
+      "\x1bXstart of string\x1b\\",
+      "\x1b_Ga=q;cut off by the next sequence",
   };
   for (const char* bytes : hostile) {
     const std::vector<TerminalKey> keys = Decode(std::string(bytes) + "\x1b[A");
