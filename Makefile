@@ -44,11 +44,12 @@ fuzz: build-fuzz
 run: build
 	cd samples && ../$(BUILD)/picture-test $(ARGS)
 
+# The fuzzers run first, so the test runners' summaries close the output.
 test: build build-asan
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
