@@ -33,8 +33,9 @@ constexpr platform::KeyStroke kEscape{0x01, 0x1B};
 // input and no change on the screen the waits grow, so an idle run sleeps.
 constexpr int kPumpsBeforeIdle = 30;
 // How long a terminal may take to say what it can show; one that says
-// nothing in this time shows symbols.
-constexpr std::chrono::milliseconds kAnswerLimit{300};
+// nothing in this time shows symbols. Every terminal answers the last query
+// at once, so only one that answers nothing waits this long.
+constexpr std::chrono::milliseconds kAnswerLimit{1000};
 
 // Lines of the final screen worth keeping in the scrollback: the non-blank
 // ones, without their trailing blanks.
