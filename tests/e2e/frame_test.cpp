@@ -6,12 +6,6 @@ namespace {
 
 class FrameRunTest : public e2e::RunTest {
  protected:
-  static std::uint8_t Ch(const std::string& dump, int x, int y) {
-    return static_cast<std::uint8_t>(dump[(y - 1) * 160 + (x - 1) * 2]);
-  }
-  static std::uint8_t Attr(const std::string& dump, int x, int y) {
-    return static_cast<std::uint8_t>(dump[(y - 1) * 160 + (x - 1) * 2 + 1]);
-  }
   // A screen a shell might leave: text on rows 1-3, grey on black.
   static std::string ShellScreen() {
     std::string screen;

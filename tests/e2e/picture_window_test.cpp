@@ -1,18 +1,16 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "run_support.h"
 
 namespace {
 
-class PictureWindowTest : public e2e::RunTest {
- protected:
-  static std::uint8_t Ch(const std::string& dump, int x, int y) {
-    return static_cast<std::uint8_t>(dump[(y - 1) * 160 + (x - 1) * 2]);
-  }
-  static std::uint8_t Attr(const std::string& dump, int x, int y) {
-    return static_cast<std::uint8_t>(dump[(y - 1) * 160 + (x - 1) * 2 + 1]);
-  }
-};
+class PictureWindowTest : public e2e::RunTest {};
+
+TEST_F(PictureWindowTest, ACaptureOfTheWrongSizeFailsWithoutReadingPastIt) {
+  EXPECT_NONFATAL_FAILURE(DumpRow("", 1), "a screen capture of 0 bytes, not 4000");
+  EXPECT_NONFATAL_FAILURE(Ch(std::string(3999, ' '), 80, 25), "3999 bytes");
+}
 
 TEST_F(PictureWindowTest, FrameShadowAndPictureCodesAtTheKeyWait) {
   // The sample is 24 x 10 cells.
@@ -83,8 +81,8 @@ TEST_F(PictureWindowTest, RowsPastTheWindowAreNotWritten) {
   const std::string dump = Read("w.bin");
   EXPECT_EQ(Ch(dump, 7, 5), 0xCD);  // the top border is intact
   EXPECT_EQ(Ch(dump, 7, 7), 1);
-  EXPECT_EQ(Ch(dump, 7, 22), 16);   // row 16 lands on the shadow row
-  EXPECT_EQ(Ch(dump, 7, 23), 0xB2); // nothing below the window
+  EXPECT_EQ(Ch(dump, 7, 22), 16);    // row 16 lands on the shadow row
+  EXPECT_EQ(Ch(dump, 7, 23), 0xB2);  // nothing below the window
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ TEST_F(SnapshotTest, ShotShowsThePicturesPixelsWhereItsCodesStand) {
   ASSERT_EQ(Run({"--keys={shot:p.png}x", Sample("TEST_FT.PUT")}), 0) << Read("stderr.txt");
   int width = 0, height = 0, channels = 0;
   const std::string png = Read("p.png");
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
-                                          &width, &height, &channels, 3);
+  stbi_uc* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                            static_cast<int>(png.size()), &width, &height, &channels, 3);
   ASSERT_NE(pixels, nullptr);
   ASSERT_EQ(width, 720);
   std::ifstream in(Sample("TEST_FT.PUT"), std::ios::binary);
