@@ -11,7 +11,7 @@
 
 #include "host/realtime_frontend.h"
 #include "host/render/renderer.h"
-#include "host/window/blink.h"
+#include "host/render/blink.h"
 #include "host/window/keys.h"
 #include "host/window/mouse.h"
 #include "host/window/screen.h"

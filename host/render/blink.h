@@ -1,6 +1,6 @@
 #pragma once
 // The blinking parts of the screen: which of them can change a pixel now,
-// and when the next of them turns, so an idle window wakes only for that.
+// and when the next of them turns, so an idle frontend wakes only for that.
 
 #include <cstdint>
 

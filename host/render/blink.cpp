@@ -1,4 +1,4 @@
-#include "host/window/blink.h"
+#include "host/render/blink.h"
 
 #include "host/render/renderer.h"
 

@@ -1,4 +1,4 @@
-#include "host/window/blink.h"
+#include "host/render/blink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@ namespace {
 using host::BlinkingParts;
 using host::MicrosecondsToNextTurn;
 
-class WindowBlinkTest : public MachineTest {
+class BlinkTest : public MachineTest {
  protected:
   BlinkingParts Parts() const { return host::VisibleBlinkingParts(machine.video); }
 };
 
-TEST_F(WindowBlinkTest, OnlyAShownCursorAndBlinkingCellsCount) {
+TEST_F(BlinkTest, OnlyAShownCursorAndBlinkingCellsCount) {
   machine.video.SetCursor(0, 25);  // below the screen, where the program parks it
   EXPECT_FALSE(Parts().cursor);
   machine.video.SetCursor(79, 24);
@@ -29,7 +29,7 @@ TEST_F(WindowBlinkTest, OnlyAShownCursorAndBlinkingCellsCount) {
   EXPECT_FALSE(Parts().characters);
 }
 
-TEST_F(WindowBlinkTest, TheNextTurnIsFoundToTheMillisecond) {
+TEST_F(BlinkTest, TheNextTurnIsFoundToTheMillisecond) {
   // The cursor goes off at frame 8 of 70 per second: 114.29 ms.
   EXPECT_EQ(MicrosecondsToNextTurn(100'000, {false, true}, 50'000), 15'000u);
   EXPECT_EQ(MicrosecondsToNextTurn(0, {false, true}, 50'000), 50'000u);
