@@ -1,0 +1,208 @@
+#include "host/web/frontend.h"
+
+#include <array>
+
+#include "host/realtime_frontend.h"
+#include "host/render/blink.h"
+#include "host/web/keys.h"
+#include "platform/bios_data.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace host {
+
+namespace {
+
+// What the shown frame was drawn from; the frame is drawn again only when
+// this changes.
+struct ShownState {
+  std::uint64_t generation = 0;
+  bool charactersShown = false;
+  bool cursorShown = false;
+  friend bool operator==(const ShownState&, const ShownState&) = default;
+};
+
+// Page pixels to the mouse driver's virtual units, so the shown screen spans
+// 640x200 of them; the fractions left over carry on, so slow motion is not lost.
+class MotionScaler {
+ public:
+  std::pair<int, int> Scale(int dx, int dy, int width, int height) {
+    if (width <= 0 || height <= 0) return {0, 0};
+    restX_ += static_cast<long long>(dx) * (platform::MouseDriver::kMaxX + 1);
+    restY_ += static_cast<long long>(dy) * (platform::MouseDriver::kMaxY + 1);
+    const long long x = restX_ / width;
+    const long long y = restY_ / height;
+    restX_ -= x * width;
+    restY_ -= y * height;
+    return {static_cast<int>(x), static_cast<int>(y)};
+  }
+
+ private:
+  long long restX_ = 0, restY_ = 0;
+};
+
+class WebFrontend final : public RealTimeFrontend {
+ public:
+  WebFrontend(WebPage& page, int dots, std::optional<ScriptPlayer> player, bool scripted)
+      : RealTimeFrontend(std::move(player)),
+        page_(page),
+        dots_(dots),
+        size_(RenderedSize(dots)),
+        scripted_(scripted) {
+    pixels_.resize(static_cast<std::size_t>(size_.width) * size_.height);
+    scratch_.resize(pixels_.size());
+  }
+
+  // Once the page has asked for the end, the rest of the run (the exit
+  // procedures) takes no wall time and needs no user.
+  void Elapse(platform::Machine& machine, std::uint64_t microseconds) override {
+    if (stopping_) {
+      platform::Frontend::Elapse(machine, microseconds);
+      return;
+    }
+    RealTimeFrontend::Elapse(machine, microseconds);
+  }
+
+  void InputRequested(platform::Machine& machine) override {
+    if (stopping_) {
+      platform::Frontend::InputRequested(machine);
+      return;
+    }
+    RealTimeFrontend::InputRequested(machine);
+  }
+
+  void SpeakerChanged(platform::Machine& machine) override {
+    const std::uint32_t hertz = machine.speaker.Hertz();
+    // A stopped run goes quiet at once, whatever its exit procedures play.
+    page_.SetTone(stopping_ ? 0 : hertz);
+  }
+
+  // A script's {at:MS} wants the frame's pace; a person waits as long as
+  // nothing on the screen changes.
+  void WaitForInput(platform::Machine& machine) override {
+    PumpEvents(machine, scripted_ ? kFrame : IdleWait(machine));
+  }
+
+ protected:
+  void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) override {
+    for (const PageEvent& event : page_.TakeEvents(timeout)) Handle(machine, event);
+  }
+
+  void Present(platform::Machine& machine) override {
+    const std::uint64_t time = machine.clock.Microseconds();
+    const std::uint64_t generation = machine.video.Generation();
+    if (!shown_ || shown_->generation != generation) {
+      blinking_ = VisibleBlinkingParts(machine.video);
+    }
+    const ShownState state{generation, blinking_.characters && BlinkingCharactersShown(time),
+                           blinking_.cursor && CursorShown(time)};
+    if (shown_ && *shown_ == state) return;
+    RenderScreen(machine.video, time, dots_, scratch_);
+    const bool changed = !shown_ || scratch_ != pixels_;
+    shown_ = state;
+    if (!changed) return;
+    pixels_.swap(scratch_);
+    page_.ShowFrame(pixels_, size_);
+  }
+
+  void Finish(platform::Machine& machine) override {
+    LetButtonsGo(machine);
+    page_.SetTone(0);
+  }
+
+ private:
+  void Handle(platform::Machine& machine, const PageEvent& event);
+  void KeyDown(platform::Machine& machine, const PageEvent& event);
+  void UpdateFlags(platform::Machine& machine, std::uint16_t modifiers);
+  void LetButtonsGo(platform::Machine& machine);
+  std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
+
+  WebPage& page_;
+  int dots_;
+  FrameSize size_;
+  bool scripted_;
+  bool stopping_ = false;
+  bool insertOn_ = false;
+  std::array<bool, 2> buttonsDown_{};
+  MotionScaler mouseScaler_;
+
+  std::vector<std::uint32_t> pixels_;   // the frame shown
+  std::vector<std::uint32_t> scratch_;  // the frame drawn to compare with it
+  std::optional<ShownState> shown_;
+  BlinkingParts blinking_;
+};
+
+void WebFrontend::Handle(platform::Machine& machine, const PageEvent& event) {
+  if (stopping_) return;
+  using Kind = PageEvent::Kind;
+  switch (event.kind) {
+    case Kind::KeyDown:
+      KeyDown(machine, event);
+      return;
+    case Kind::KeyUp:
+      UpdateFlags(machine, event.modifiers);
+      return;
+    case Kind::MouseMove: {
+      const auto [dx, dy] =
+          mouseScaler_.Scale(event.dx, event.dy, event.shownWidth, event.shownHeight);
+      if (dx != 0 || dy != 0) machine.mouse.Move(dx, dy);
+      return;
+    }
+    case Kind::MouseButton:
+      if (event.button < 0 || event.button > 1) return;
+      // A release whose press the program never saw is dropped.
+      if (!event.down && !buttonsDown_[event.button]) return;
+      buttonsDown_[event.button] = event.down;
+      machine.mouse.SetButton(event.button, event.down);
+      return;
+    case Kind::MouseReleased:
+      LetButtonsGo(machine);
+      return;
+    case Kind::Stop:
+      stopping_ = true;
+      LetButtonsGo(machine);
+      page_.SetTone(0);
+      // The exit procedures still run, as after a break.
+      EndAsBreak();
+      return;
+  }
+}
+
+void WebFrontend::KeyDown(platform::Machine& machine, const PageEvent& event) {
+  UpdateFlags(machine, event.modifiers);
+  const WebKeyPress press = MapWebKey(event.code, event.key, event.modifiers);
+  if (press.togglesInsert && !event.repeat) {
+    insertOn_ = !insertOn_;
+    UpdateFlags(machine, event.modifiers);
+  }
+  if (press.stroke) machine.keyboard.Push(*press.stroke);
+}
+
+void WebFrontend::UpdateFlags(platform::Machine& machine, std::uint16_t modifiers) {
+  const BiosShiftState state = WebShiftState(modifiers, insertOn_);
+  machine.bios.SetByte(platform::bios_offset::kKeyboardFlags1, state.flags1);
+  machine.bios.SetByte(platform::bios_offset::kKeyboardFlags2, state.flags2);
+}
+
+void WebFrontend::LetButtonsGo(platform::Machine& machine) {
+  for (int button = 0; button < 2; ++button) {
+    if (buttonsDown_[button]) machine.mouse.SetButton(button, false);
+    buttonsDown_[button] = false;
+  }
+}
+
+std::chrono::milliseconds WebFrontend::IdleWait(const platform::Machine& machine) const {
+  const auto limit = static_cast<std::uint64_t>(std::chrono::microseconds(kIdleWait).count());
+  const std::uint64_t turn = MicrosecondsToNextTurn(machine.clock.Microseconds(), blinking_, limit);
+  return std::chrono::milliseconds((turn + 999) / 1000);
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Frontend> MakeWebFrontend(WebPage& page, int dots,
+                                                    std::optional<ScriptPlayer> player) {
+  const bool scripted = player.has_value();
+  return std::make_unique<WebFrontend>(page, dots, std::move(player), scripted);
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+// Key presses in a web page as the keystrokes a PC keyboard BIOS makes of them.
+//
+// A page's key event names the key by its place on the keyboard (its `code`),
+// so Ctrl and Alt combinations and the keys without a character work on any
+// layout, and it brings the character the key types (its `key`), so a
+// Russian layout types Cyrillic.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+namespace host {
+
+// The modifiers held and the locks on with a key event, as the page reports
+// them; left and right are told apart because the BIOS tells them apart.
+namespace web_modifier {
+inline constexpr std::uint16_t kLeftShift = 1u << 0;
+inline constexpr std::uint16_t kRightShift = 1u << 1;
+inline constexpr std::uint16_t kLeftCtrl = 1u << 2;
+inline constexpr std::uint16_t kRightCtrl = 1u << 3;
+inline constexpr std::uint16_t kLeftAlt = 1u << 4;
+inline constexpr std::uint16_t kRightAlt = 1u << 5;
+inline constexpr std::uint16_t kMeta = 1u << 6;
+inline constexpr std::uint16_t kAltGraph = 1u << 7;
+inline constexpr std::uint16_t kCapsLock = 1u << 8;
+inline constexpr std::uint16_t kNumLock = 1u << 9;
+inline constexpr std::uint16_t kScrollLock = 1u << 10;
+inline constexpr std::uint16_t kShift = kLeftShift | kRightShift;
+inline constexpr std::uint16_t kCtrl = kLeftCtrl | kRightCtrl;
+inline constexpr std::uint16_t kAlt = kLeftAlt | kRightAlt;
+}  // namespace web_modifier
+
+struct WebKeyPress {
+  std::optional<platform::KeyStroke> stroke;
+  // Ins flips the BIOS insert state, whatever else is held.
+  bool togglesInsert = false;
+};
+
+// code and key as in a DOM KeyboardEvent; modifiers: web_modifier bits.
+WebKeyPress MapWebKey(std::string_view code, std::string_view key, std::uint16_t modifiers);
+
+struct BiosShiftState {
+  std::uint8_t flags1 = 0;  // 40:17h
+  std::uint8_t flags2 = 0;  // 40:18h
+};
+
+// The BIOS shift-state bytes for the modifiers held and the locks on;
+// insertOn is the toggle the Ins key flips.
+BiosShiftState WebShiftState(std::uint16_t modifiers, bool insertOn);
+
+}  // namespace host
