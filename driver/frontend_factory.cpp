@@ -9,12 +9,6 @@
 
 namespace driver {
 
-namespace {
-// A period PC spent about this on each block move into text memory and on
-// each word of it, so a full-screen zoom takes about a quarter of a second.
-constexpr platform::VideoCost kPeriodVideoCost{60'000, 200};
-}  // namespace
-
 using host::Display;
 
 std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,

@@ -43,7 +43,8 @@ void BuildPictureFont(const std::uint8_t* picture, std::uint16_t size, std::uint
       if (n > state.HighestCode) return;
       for (std::uint64_t k = 1; k <= cellHeight; ++k) {
         const std::uint64_t s = ((r - 1) * cellHeight + (k - 1)) * columns + c;
-        if (s <= dataLength) state.PictureFont[n * cellHeight + (k - 1)] = picture[3 + s];
+        if (s <= dataLength)
+          state.PictureFont[static_cast<std::size_t>(n * cellHeight + (k - 1))] = picture[3 + s];
       }
     }
   }

@@ -1,0 +1,16 @@
+// The page's module has no PNG encoder (the native build's comes from
+// libpng, which the browser build lacks), and a capture written inside the
+// page could not be opened by anyone: a key script's {shot:...} fails there
+// and says why, as any capture that cannot be written does.
+
+#include "host/render/png.h"
+
+#include <stdexcept>
+
+namespace host {
+
+std::string EncodePng(std::span<const std::uint32_t> /*pixels*/, int /*width*/, int /*height*/) {
+  throw std::runtime_error("PNG screenshots are not made in the web page");
+}
+
+}  // namespace host

@@ -1,0 +1,69 @@
+# The browser build: the program, and put-convert's fitting and dithering for
+# the page's own conversions, as one WebAssembly module, put together with the
+# page and the sample pictures in one static folder. Configured with emcmake;
+# see `make web`.
+
+set(PT_WEB_OUT "${CMAKE_SOURCE_DIR}/build-web" CACHE PATH "The folder the page is put together in")
+
+# The program ends through C++ exceptions; the compiler leaves them out unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# CLI11, header-only, from the build machine, reached without its system headers.
+set(build_machine_headers ${CMAKE_BINARY_DIR}/build-machine-headers)
+file(MAKE_DIRECTORY ${build_machine_headers})
+find_path(CLI11_ROOT CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT CLI11_ROOT)
+  message(FATAL_ERROR "CLI/CLI.hpp is missing: install libcli11-dev")
+endif()
+file(CREATE_LINK ${CLI11_ROOT}/CLI ${build_machine_headers}/CLI SYMBOLIC)
+include_directories(SYSTEM ${build_machine_headers})
+
+pt_layer(pt_files files)
+pt_layer(pt_platform platform)
+pt_layer(pt_picture picture pt_platform)
+pt_layer(pt_input input pt_platform)
+pt_layer(pt_window window pt_picture pt_input pt_platform)
+pt_layer(pt_frame frame pt_window pt_input)
+# The renderer without its PNG encoder (libpng); host/web/browser/png.cpp
+# stands in for it.
+file(GLOB render_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/render/*.cpp)
+list(FILTER render_sources EXCLUDE REGEX "/png\\.cpp$")
+add_library(pt_host_render STATIC ${render_sources})
+target_include_directories(pt_host_render PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(pt_host_render PUBLIC pt_platform)
+pt_layer(pt_host_script host/script pt_host_render pt_platform pt_files)
+pt_layer(pt_host host pt_host_script pt_platform pt_files)
+target_compile_definitions(pt_host PRIVATE PT_VERSION="${PROJECT_VERSION}")
+pt_layer(pt_host_web host/web pt_host pt_host_render)
+
+file(GLOB browser_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/browser/*.cpp)
+set(convert_sources fitting scaling dithering picture_file srgb)
+list(TRANSFORM convert_sources PREPEND ${CMAKE_SOURCE_DIR}/convert/)
+list(TRANSFORM convert_sources APPEND .cpp)
+add_executable(picture-test ${browser_sources} ${convert_sources}
+                            ${CMAKE_SOURCE_DIR}/driver/picture_test.cpp)
+target_include_directories(picture-test PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(picture-test PRIVATE pt_frame pt_host_web pt_host)
+target_link_options(picture-test PRIVATE
+  # The program's waits sleep in the browser's event loop.
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['pt_page_wait']"
+  -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE
+  -sEXPORT_NAME=createPictureTest
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH
+  "-sEXPORTED_FUNCTIONS=['_pt_run','_pt_convert','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']")
+
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/page/*)
+file(GLOB sample_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/samples/*.PUT)
+add_custom_target(web-page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PT_WEB_OUT}/samples
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${PT_WEB_OUT}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sample_files} ${PT_WEB_OUT}/samples
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:picture-test>
+          $<TARGET_FILE_DIR:picture-test>/picture-test.wasm ${PT_WEB_OUT}
+  DEPENDS picture-test
+  VERBATIM)
