@@ -41,15 +41,42 @@ build-fuzz: deps
 fuzz: build-fuzz
 	tools/run_fuzzers.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
+# ---- The web page. `make web` builds it with Debian's emscripten into
+# $(WEB_OUT), a folder any static web server can host; `make serve-web` serves
+# it on localhost. Its tests, in `make test`, drive Debian's chromium.
+WEB_BUILD    ?= build-web-obj
+WEB_OUT      ?= build-web
+WEB_PORT     ?= 8000
+WEB_PACKAGES := emscripten chromium
+# Debian's emscripten finds its JavaScript helpers only among Debian's node
+# modules, where a node of another origin does not look.
+WEB_ENV      := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-deps serve-web
+
+web-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=npm
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DPT_WEB_OUT=$(CURDIR)/$(WEB_OUT)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "serving $(WEB_OUT) at http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+# ---- end of the web page
+
 run: build
 	cd samples && ../$(BUILD)/picture-test $(ARGS)
 
 # The fuzzers run first, so the test runners' summaries close the output.
-test: build build-asan
+test: build build-asan web
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_OUT)

@@ -377,30 +377,18 @@
     }
   }
 
-  // The run the page shows: a picture (its name and bytes; no bytes when
-  // there is no such file), and for a linked run its key script.
-  let lastImage = null;  // { name, imageName, image } while the picture came from an image
-
-  async function pictureFromFile(file) {
+  // Where a run's picture comes from: a picture file's bytes (none when there
+  // is no such file), or an image decoded by the browser, made a picture by
+  // the module only between runs, while no run is waiting inside it.
+  async function sourceFromFile(file) {
     if (isPictureFile(file.name)) {
-      lastImage = null;
       return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
     }
     const image = await decodeImage(file);
-    lastImage = { name: pictureName(file.name), imageName: file.name, image };
-    return pictureFromImage();
+    return { name: pictureName(file.name), imageName: file.name, image };
   }
 
-  async function pictureFromImage() {
-    const module = await modulePromise;
-    const dither = ditherSelect.value;
-    const { bytes, summary } = convert(module, lastImage.image, dither);
-    const label = ditherSelect.selectedOptions[0].textContent;
-    return { name: lastImage.name, bytes,
-      note: `${lastImage.imageName} → ${lastImage.name}: ${summary}, ${label} dithering` };
-  }
-
-  async function pictureFromAddress(address) {
+  async function sourceFromAddress(address) {
     const name = decodeURIComponent(address.split(/[/?#]/).filter(Boolean).pop() || address);
     const url = new URL(address, new URL('samples/', location.href));
     let response;
@@ -412,12 +400,20 @@
     // A picture that is not there is the program's to report.
     if (!response || !response.ok) return { name, bytes: null };
     const blob = await response.blob();
-    if (isPictureFile(name)) return { name, bytes: new Uint8Array(await blob.arrayBuffer()) };
-    return pictureFromFile(new File([blob], name));
+    return sourceFromFile(new File([blob], name));
+  }
+
+  function pictureOf(module, source) {
+    if (!source.image) return source;
+    const { bytes, summary } = convert(module, source.image, ditherSelect.value);
+    const label = ditherSelect.selectedOptions[0].textContent;
+    return { name: source.name, bytes,
+      note: `${source.imageName} → ${source.name}: ${summary}, ${label} dithering` };
   }
 
   // ---- Runs, one at a time: a new picture ends the run on the screen as a
-  // break would, and starts its own once that one is over.
+  // break would, and starts its own once that one is over. A run is a
+  // picture's source and, for the run a link starts, its key script.
   let pending = null;
   let running = false;
   let lastRun = null;
@@ -441,7 +437,14 @@
       const run = pending;
       pending = null;
       lastRun = run;
-      await runOnce(module, run);
+      let picture;
+      try {
+        picture = pictureOf(module, run.source);
+      } catch (error) {
+        setStatus(`That picture cannot be shown: ${error.message}`, true);
+        continue;
+      }
+      await runOnce(module, picture, run.keys);
     }
     running = false;
   }
@@ -451,8 +454,7 @@
     return match ? match.slice(1).map(Number) : null;
   }
 
-  async function runOnce(module, run) {
-    const { picture } = run;
+  async function runOnce(module, picture, keys) {
     for (const name of module.FS.readdir('/')) {
       if (isPictureFile(name)) module.FS.unlink(`/${name}`);
     }
@@ -474,7 +476,7 @@
     reportedThisRun = false;
     const exitCode = await module.ccall('pt_run', 'number',
       ['string', 'string', 'number', 'number', 'number'],
-      [picture.name, run.keys || '', date[0], date[1], date[2]], { async: true });
+      [picture.name, keys || '', date[0], date[1], date[2]], { async: true });
     finish(exitCode, reportedThisRun ? null : `The program ended with exit code ${exitCode}.`);
   }
 
@@ -485,8 +487,8 @@
     againButton.hidden = false;
   }
 
-  function runPicture(picturePromise, extra = {}) {
-    picturePromise.then((picture) => requestRun({ picture, ...extra }),
+  function runSource(sourcePromise, keys = null) {
+    sourcePromise.then((source) => requestRun({ source, keys }),
       (error) => setStatus(`That picture cannot be shown: ${error.message}`, true));
   }
 
@@ -495,17 +497,18 @@
     screenCanvas.focus();
   });
   sampleSelect.addEventListener('change', () => {
-    runPicture(pictureFromAddress(sampleSelect.value));
+    runSource(sourceFromAddress(sampleSelect.value));
     screenCanvas.focus();
   });
   ditherSelect.addEventListener('change', () => {
-    if (lastImage) runPicture(pictureFromImage());
+    // A picture made from an image is made again with the dithering chosen.
+    if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
     screenCanvas.focus();
   });
   $('file').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';
-    if (file) runPicture(pictureFromFile(file));
+    if (file) runSource(sourceFromFile(file));
     screenCanvas.focus();
   });
 
@@ -527,7 +530,7 @@
     dragDepth = 0;
     dropHint.hidden = true;
     const file = event.dataTransfer && event.dataTransfer.files[0];
-    if (file) runPicture(pictureFromFile(file));
+    if (file) runSource(sourceFromFile(file));
     screenCanvas.focus();
   });
 
@@ -537,5 +540,5 @@
   if ([...sampleSelect.options].some((option) => option.value === address)) {
     sampleSelect.value = address;
   }
-  runPicture(pictureFromAddress(address), { keys: params.get('keys') });
+  runSource(sourceFromAddress(address), params.get('keys'));
 })();

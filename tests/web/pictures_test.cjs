@@ -1,0 +1,88 @@
+// Pictures given to the page: a dropped PNG becomes the picture put-convert
+// makes of it, with the dithering chosen on the page, and the program shows
+// it as the native program does; a .PUT file one byte too large gets the
+// program's missing-picture alert.
+'use strict';
+
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const web = require('./support.cjs');
+
+const kDate = '2024-03-05';
+
+// Draws an image with tones, edges and transparency, drops it on the page
+// as a PNG file, and returns the PNG's bytes.
+async function dropDrawing(page, name) {
+  const base64 = await page.evaluate(async (fileName) => {
+    const canvas = new OffscreenCanvas(320, 200);
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, 320, 0);
+    gradient.addColorStop(0, '#000');
+    gradient.addColorStop(1, '#fff');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, 320, 140);
+    context.fillStyle = '#c04020';
+    context.beginPath();
+    context.arc(110, 90, 60, 0, 2 * Math.PI);
+    context.fill();
+    context.fillStyle = '#30a0ff';
+    context.fillRect(200, 120, 100, 60);
+    const blob = await canvas.convertToBlob({ type: 'image/png' });
+    const file = new File([blob], fileName, { type: 'image/png' });
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    const stage = document.getElementById('stage');
+    stage.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true }));
+    stage.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+      cancelable: true }));
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text);
+  }, name);
+  return Buffer.from(base64, 'base64');
+}
+
+// The native program's screen of a picture file, at its first key wait.
+function nativeScreen(dir, picture, shot) {
+  assert.strictEqual(web.runNative(dir, [`--date=${kDate}`, `--keys={shot:${shot}}{Enter}`,
+    picture]), 0);
+  return path.join(dir, shot);
+}
+
+web.test(async (browser) => {
+  const dir = web.scratch();
+  const page = await browser.open(`?date=${kDate}`);
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+
+  const png = await dropDrawing(page, 'drawing.png');
+  fs.writeFileSync(path.join(dir, 'drawing.png'), png);
+  web.runPutConvert(dir, ['drawing.png', 'DRAWING.PUT']);
+  await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'drawing.png.shot.png'));
+  let result = await web.waitForScreen(page, 10000);
+  assert.strictEqual(result.differing, 0, `dropped image differs: ${JSON.stringify(result)}`);
+  assert.match(await page.$eval('#status', (status) => status.textContent),
+    /drawing\.png → DRAWING\.PUT: .*Atkinson/);
+
+  // Another dithering makes the picture again from the same image.
+  await page.select('#dither', 'ordered');
+  web.runPutConvert(dir, ['--dither=ordered', 'drawing.png', 'DRAWING.PUT']);
+  await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'ordered.png'));
+  result = await web.waitForScreen(page, 10000);
+  assert.strictEqual(result.differing, 0, `ordered dithering differs: ${JSON.stringify(result)}`);
+
+  // One byte more than a picture file may have: the program's alert, shown
+  // for its 2.7 seconds, then the end of the run as the native one ends.
+  const big = path.join(dir, 'BIG.PUT');
+  fs.writeFileSync(big, Buffer.alloc(4101, 0x55));
+  assert.strictEqual(web.runNative(dir, [`--date=${kDate}`, '--keys={at:1000}{shot:alert.png}',
+    'BIG.PUT']), 0);
+  await web.expectScreen(page, path.join(dir, 'alert.png'));
+  const chooser = await page.$('#file');
+  await chooser.uploadFile(big);
+  result = await web.waitForScreen(page, 2500);
+  assert.strictEqual(result.differing, 0, `no alert as the native one: ${JSON.stringify(result)}`);
+  const end = await web.waitForEnd(page, 10000);
+  assert.strictEqual(end.exitCode, '0');
+});
