@@ -13,6 +13,10 @@ namespace host {
 
 namespace {
 
+// Any input wakes the page at once, so an idle wait ends early only for the
+// screen's blinking; a program waiting for a key costs a wake-up a second.
+constexpr std::chrono::milliseconds kPageIdleWait{1000};
+
 // What the shown frame was drawn from; the frame is drawn again only when
 // this changes.
 struct ShownState {
@@ -192,7 +196,7 @@ void WebFrontend::LetButtonsGo(platform::Machine& machine) {
 }
 
 std::chrono::milliseconds WebFrontend::IdleWait(const platform::Machine& machine) const {
-  const auto limit = static_cast<std::uint64_t>(std::chrono::microseconds(kIdleWait).count());
+  const auto limit = static_cast<std::uint64_t>(std::chrono::microseconds(kPageIdleWait).count());
   const std::uint64_t turn = MicrosecondsToNextTurn(machine.clock.Microseconds(), blinking_, limit);
   return std::chrono::milliseconds((turn + 999) / 1000);
 }

@@ -96,7 +96,7 @@ TEST_F(WebFrontendTest, AFrameGoesToThePageOnlyWhenTheScreenChanged) {
 TEST_F(WebFrontendTest, AnIdleWaitSleepsUntilTheCursorTurnsAndNoLonger) {
   HideCursor();
   frontend->InputRequested(machine);
-  EXPECT_EQ(page.waits.back(), milliseconds(100));
+  EXPECT_EQ(page.waits.back(), milliseconds(1000));
   // The cursor turns 8 frames of a 70 Hz screen after time 0: 114.3 ms.
   machine.video.SetCursor(10, 10);
   machine.clock.AdvanceTo(110'000);
