@@ -48,10 +48,10 @@
     wakeNow();
   }
 
-  // ---- The screen: the module's frame, scaled to the page sharply. Whole
-  // scales across; down the screen, lines are repeated to the next whole
-  // scale and smoothed from there, so no line is doubled while its
-  // neighbour is not.
+  // ---- The screen: the module's frame filling the page in its shape. Each
+  // pixel is repeated to the next whole size and smoothed down from there,
+  // so edges stay sharp at any size (soft by one pixel at most), and no line
+  // is doubled while its neighbour is not.
   const stretched = document.createElement('canvas');
   let drawPending = false;
 
@@ -61,21 +61,15 @@
     const availableWidth = Math.floor(stage.width * ratio);
     const availableHeight = Math.floor(stage.height * ratio);
     const frameWidth = frameCanvas.width, frameHeight = frameCanvas.height;
-    const square = aspectSelect.value === 'square';
-    const shownHeight = (width) => Math.round(square ? width * frameHeight / frameWidth : width * 3 / 4);
-    let scale = 1;
-    while (frameWidth * (scale + 1) <= availableWidth &&
-           shownHeight(frameWidth * (scale + 1)) <= availableHeight) {
-      ++scale;
+    const shape = aspectSelect.value === 'square' ? frameWidth / frameHeight : 4 / 3;
+    let width = availableWidth;
+    let height = Math.round(width / shape);
+    if (height > availableHeight) {
+      height = availableHeight;
+      width = Math.round(height * shape);
     }
-    let width = frameWidth * scale;
-    let height = shownHeight(width);
-    if (width > availableWidth || height > availableHeight) {
-      // Not even the frame's own size fits: shrink it, keeping its shape.
-      const shrink = Math.min(availableWidth / width, availableHeight / height);
-      width = Math.max(1, Math.floor(width * shrink));
-      height = Math.max(1, Math.floor(height * shrink));
-    }
+    width = Math.max(1, width);
+    height = Math.max(1, height);
     if (screenCanvas.width !== width || screenCanvas.height !== height) {
       screenCanvas.width = width;
       screenCanvas.height = height;
@@ -104,7 +98,7 @@
       stretchedContext.imageSmoothingEnabled = false;
       stretchedContext.drawImage(frameCanvas, 0, 0, wholeWidth, wholeHeight);
       context.imageSmoothingEnabled = true;
-      context.imageSmoothingQuality = 'high';
+      context.imageSmoothingQuality = 'low';  // bilinear: a blend of two neighbours at most
       context.drawImage(stretched, 0, 0, width, height);
     }
     if (metrics.firstFrameDrawn === null && frameShown) metrics.firstFrameDrawn = performance.now();
