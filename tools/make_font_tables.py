@@ -102,6 +102,15 @@ BOX_ARMS = {
     0xD7: "2211", 0xD8: "1122", 0xD9: "1010", 0xDA: "0101",
 }
 
+# The console font draws these letters in seven columns; here they reach the
+# eighth, as Щ and щ do, so that all the wide letters keep one width.
+WIDE_LETTERS = {
+    0x84: _rows(0, 0, 0x3E, *[0x66] * 8, 0xFF, 0xC3, 0x81, 0, 0),  # Д
+    0x94: _rows(0, 0, 0x18, 0x7E, *[0xDB] * 5, 0x7E, 0x18, 0x18, 0, 0, 0, 0),  # Ф
+    0xA4: _rows(*[0] * 5, 0x3E, *[0x66] * 5, 0xFF, 0xC3, 0x81, 0, 0),  # д
+    0xE4: _rows(0, 0, 0, 0, 0x18, 0x7E, *[0xDB] * 5, 0x7E, 0x18, 0x18, 0x18, 0),  # ф
+}
+
 BLANK_CODES = {0x00, 0x20, 0xFF}
 
 
@@ -327,6 +336,8 @@ def main(argv):
             if code in BOX_ARMS and picture[code] != pattern:
                 raise FontError("piece 0x%02X drawn from its arms is not its fixed pattern" % code)
             picture[code] = pattern
+        for code, glyph in WIDE_LETTERS.items():
+            picture[code] = glyph
         check_blanks("code page 1125 table", picture)
     except (FontError, OSError) as error:
         print("make_font_tables: error: %s" % error, file=sys.stderr)

@@ -170,6 +170,14 @@ TEST(BuiltinFontTest, LineDrawingPiecesLeaveTheEdgesWithoutAStrokeBlank) {
   }
 }
 
+TEST(BuiltinFontTest, TheWideLettersAllReachTheLastColumn) {
+  for (int code : {0x84, 0x94, 0x99, 0xA4, 0xE4, 0xE9}) {  // Д Ф Щ д ф щ
+    const auto glyph = Glyph(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t b) { return b & 1; }))
+        << std::hex << code;
+  }
+}
+
 TEST(BuiltinFontTest, OnlyNulSpaceAndFfAreBlankAndNoLetterUsesTheLastLine) {
   for (int code = 0; code < 256; ++code) {
     const auto glyph = Glyph(static_cast<std::uint8_t>(code));
