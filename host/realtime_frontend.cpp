@@ -45,7 +45,8 @@ void RealTimeFrontend::Elapse(platform::Machine& machine, std::uint64_t microsec
   }
 }
 
-void RealTimeFrontend::InputRequested(platform::Machine& machine) {
+void RealTimeFrontend::InputRequested(platform::Machine& machine,
+                                      platform::InputRequest /*request*/) {
   Present(machine);
   if (player_ && player_->HasInputAhead()) {
     player_->InputRequested(machine, false);

@@ -18,7 +18,7 @@ class RealTimeFrontend : public platform::Frontend {
   explicit RealTimeFrontend(std::optional<ScriptPlayer> player);
 
   void Elapse(platform::Machine& machine, std::uint64_t microseconds) override;
-  void InputRequested(platform::Machine& machine) override;
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override;
   void ProgramEnded(platform::Machine& machine) override;
 
  protected:

@@ -43,6 +43,8 @@ class Console {
 
   bool KeyPressed();
   std::uint8_t ReadKey();
+  // The program let emulated time pass: a status check after it is a poll again.
+  void TimePassed() { missedPoll_ = false; }
 
   bool CheckSnow() const { return checkSnow_; }
   void SetCheckSnow(bool on) { checkSnow_ = on; }
@@ -56,6 +58,9 @@ class Console {
   std::uint8_t textAttr_ = 0x07;
   std::uint8_t pendingScan_ = 0;
   bool hasPendingScan_ = false;
+  // The last keyboard call was a status check that found nothing, and no time
+  // has passed since.
+  bool missedPoll_ = false;
   bool checkSnow_ = false;
 };
 

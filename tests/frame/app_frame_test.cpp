@@ -26,9 +26,9 @@ std::vector<KeyStroke> Typed(const std::string& text) {
 // Types one key each time the program finds none waiting.
 class Typist : public platform::Frontend {
  public:
-  void InputRequested(platform::Machine& machine) override {
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override {
     if (keys.empty()) {
-      Frontend::InputRequested(machine);
+      Frontend::InputRequested(machine, request);
       return;
     }
     machine.keyboard.Push(keys.front());

@@ -138,6 +138,18 @@ TEST_F(DemoTest, RecordsEveryAnswerInCallOrderAndPlaysItBackAtItsPace) {
   EXPECT_FALSE(input::InputState().DemoFile.IsOpen());
 }
 
+TEST_F(DemoTest, PlaybackWithNobodyAtTheKeyboardPacesEveryKeyAlike) {
+  machine.SetFrontend(nullptr);  // a bare PC: only a wait for a key gets an answer
+  WriteAll(demo, {'a', 'b', 'c', 'd'});
+  input::StartPlayback(demo.string());
+  for (char expected : {'a', 'b', 'c', 'd'}) {
+    const std::uint64_t start = Milliseconds();
+    EXPECT_EQ(GetKey(), expected);
+    EXPECT_EQ(Milliseconds() - start, 350u) << expected;
+  }
+  EXPECT_TRUE(machine.keyboard.Empty());
+}
+
 TEST_F(DemoTest, EmptyDemonstrationGivesTheReadReportAtTheFirstKey) {
   for (bool (*ask)() : {+[] { return GetKey() != 0; }, +[] { return KeyWaiting(); }}) {
     input::InitDef();
