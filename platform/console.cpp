@@ -91,14 +91,25 @@ void Console::WriteChar(std::uint8_t ch) {
       column = window_.left;
       break;
     default:
-      PutCell(column, row, ch);
-      machine_.ChargeVideoTransfer(1);
-      if (++column > window_.right) {
-        column = window_.left;
-        ++row;
-      }
-      break;
+      WriteGlyph(ch);
+      return;
   }
+  MoveCursor(column, row);
+}
+
+void Console::WriteGlyph(std::uint8_t ch) {
+  int column = machine_.video.CursorColumn();
+  int row = machine_.video.CursorRow();
+  PutCell(column, row, ch);
+  machine_.ChargeVideoTransfer(1);
+  if (++column > window_.right) {
+    column = window_.left;
+    ++row;
+  }
+  MoveCursor(column, row);
+}
+
+void Console::MoveCursor(int column, int row) {
   if (row > window_.bottom) {
     ScrollUp();
     row = window_.bottom;

@@ -38,6 +38,9 @@ class Console {
 
   void Write(std::string_view cp866);
   void WriteChar(std::uint8_t ch);
+  // Puts any byte on the screen as its glyph: the control codes that WriteChar
+  // obeys (bell, backspace, line feed, carriage return) are shown, not obeyed.
+  void WriteGlyph(std::uint8_t ch);
   void WriteNumber(long long value);
   void WriteLn(std::string_view cp866 = {});
 
@@ -51,6 +54,8 @@ class Console {
 
  private:
   void ScrollUp();
+  // Puts the cursor at (column, row), scrolling when row is below the rectangle.
+  void MoveCursor(int column, int row);
   void PutCell(int column, int row, std::uint8_t ch);
 
   Machine& machine_;

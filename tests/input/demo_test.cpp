@@ -182,6 +182,24 @@ TEST_F(DemoTest, KeyWaitingRecordOtherThanZeroOrOneGivesTheSyncReport) {
   EXPECT_FALSE(input::InputState().DemoFile.IsOpen());
 }
 
+TEST_F(DemoTest, SyncReportShowsAControlByteAsItsGlyphInPlace) {
+  // Bell, backspace, line feed and carriage return: each is one cell of the line.
+  for (int record : {0x07, 0x08, 0x0A, 0x0D}) {
+    input::InitDef();
+    WriteAll(demo, {static_cast<std::uint8_t>(record)});
+    EXPECT_EQ(Run([&] {
+                input::StartPlayback(demo.string());
+                KeyWaiting();
+              }),
+              1);
+    EXPECT_EQ(Line(2), Text(kSyncError)) << record;
+    EXPECT_EQ(Line(3),
+              "Ch = " + std::string(1, static_cast<char>(record)) + "  " + std::to_string(record))
+        << record;
+    EXPECT_EQ(Line(4), "") << record;
+  }
+}
+
 TEST_F(DemoTest, CtrlCStopsPlaybackAtTheNextGetKeyOnTheWholeScreen) {
   WriteAll(demo, {1, 'x'});
   machine.console.SetCrtWindow(20, 5, 60, 12);
