@@ -74,7 +74,7 @@ class WindowFrontend final : public RealTimeFrontend {
   void WindowChanged(platform::Machine& machine, const SDL_WindowEvent& window);
   void UpdateFlags(platform::Machine& machine, std::uint16_t modifiers);
   void ReleaseMouse(platform::Machine& machine);
-  void TraceFirstFrame();
+  void TraceFrame();
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
   SdlVideo video_;
@@ -132,7 +132,7 @@ void WindowFrontend::Present(platform::Machine& machine) {
   }
   if (changed || !everShown_) {
     screen_->Show(pixels_);
-    if (!everShown_) TraceFirstFrame();
+    TraceFrame();
   } else if (redraw_) {
     screen_->Redraw();
   } else {
@@ -150,14 +150,15 @@ std::chrono::milliseconds WindowFrontend::IdleWait(const platform::Machine& mach
   return std::chrono::milliseconds((turn + 999) / 1000);
 }
 
-void WindowFrontend::TraceFirstFrame() {
-  // For measuring start-up: the wall time the first frame went to the window.
+void WindowFrontend::TraceFrame() {
+  // For measuring start-up and the time from a key to the screen: the wall
+  // time each new frame went to the window.
   const char* trace = std::getenv("PT_TRACE_PRESENT");
   if (trace == nullptr || *trace == '\0') return;
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
-  std::fprintf(stderr, "picture-test: first frame shown at %lld.%06lld\n",
-               static_cast<long long>(micro / 1'000'000),
+  std::fprintf(stderr, "picture-test: %s shown at %lld.%06lld\n",
+               everShown_ ? "frame" : "first frame", static_cast<long long>(micro / 1'000'000),
                static_cast<long long>(micro % 1'000'000));
 }
 
