@@ -74,6 +74,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "symbols", "frame"}));
   app.add_option("--colors", colours, "terminal colours: auto, true, 256, 16 or 2")
       ->check(CLI::IsMember({"auto", "true", "256", "16", "2"}));
+  std::string renderer = "auto";
+  app.add_option("--renderer", renderer,
+                 "window drawing: auto (the GPU's, unless OpenGL runs on the CPU), software or gpu")
+      ->check(CLI::IsMember({"auto", "software", "gpu"}));
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
   app.footer("Options may stand anywhere on the line; a bare -- ends them.");
 
@@ -110,6 +114,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                     : colours == "16"  ? TerminalColours::Sixteen
                     : colours == "2"   ? TerminalColours::Two
                                        : TerminalColours::Auto;
+  options.renderer = renderer == "software" ? RendererChoice::Software
+                     : renderer == "gpu"    ? RendererChoice::Gpu
+                                            : RendererChoice::Auto;
   if (!date.empty()) {
     options.date = ParseDate(date);
     if (!options.date) {

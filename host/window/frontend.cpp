@@ -45,7 +45,7 @@ class WindowFrontend final : public RealTimeFrontend {
     const FrameSize frame = RenderedSize(dots_);
     pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height);
     scratch_.resize(pixels_.size());
-    screen_.emplace(frame, options.aspect, options.scale);
+    screen_.emplace(frame, options.aspect, options.scale, options.renderer);
   }
 
   // A script's {at:MS} wants the frame's pace; a person waits as long as
@@ -157,6 +157,7 @@ void WindowFrontend::TraceFrame() {
   if (trace == nullptr || *trace == '\0') return;
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+  if (!everShown_) std::fprintf(stderr, "picture-test: renderer: %s\n", screen_->RendererName());
   std::fprintf(stderr, "picture-test: %s shown at %lld.%06lld\n",
                everShown_ ? "frame" : "first frame", static_cast<long long>(micro / 1'000'000),
                static_cast<long long>(micro % 1'000'000));

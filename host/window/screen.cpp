@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/window/renderer_choice.h"
+
 namespace host {
 
 namespace {
@@ -25,7 +27,8 @@ int StartScale(FrameSize frame, Aspect aspect, std::optional<int> scale) {
 
 }  // namespace
 
-WindowScreen::WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale)
+WindowScreen::WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale,
+                           RendererChoice renderer)
     : frame_(frame), aspect_(aspect) {
   const FrameSize size = ShownSize(frame, aspect, StartScale(frame, aspect, scale));
   // Hidden until the first frame is there to show.
@@ -33,7 +36,7 @@ WindowScreen::WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> sc
                                  size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) Fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_.get(), frame.width / 4, frame.height / 4);
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  renderer_.reset(CreateWindowRenderer(window_.get(), renderer));
   if (!renderer_) Fail("cannot draw in the window");
   RecreateTextures();
   SDL_DisplayMode mode{};
@@ -48,6 +51,11 @@ void WindowScreen::RecreateTextures() {
   frameTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
                                         SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
   if (!frameTexture_) Fail("cannot make a texture for the screen");
+}
+
+const char* WindowScreen::RendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "unknown";
 }
 
 void WindowScreen::Show(std::span<const std::uint32_t> pixels) {

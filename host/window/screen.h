@@ -21,7 +21,7 @@ class WindowScreen {
  public:
   // Opens the window at this whole scale, or the largest that fits the
   // desktop. Throws std::runtime_error when it cannot.
-  WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale);
+  WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale, RendererChoice renderer);
 
   // Shows a frame of the frame size, pixels as bytes R, G, B, A.
   void Show(std::span<const std::uint32_t> pixels);
@@ -37,6 +37,8 @@ class WindowScreen {
   std::chrono::microseconds RefreshPeriod() const { return refreshPeriod_; }
   // The renderer lost its textures; the next frame is drawn anew.
   void RecreateTextures();
+  // The name of the renderer SDL draws with ("software", "opengl" ...).
+  const char* RendererName() const;
 
  private:
   struct Destroy {

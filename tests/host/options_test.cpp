@@ -29,8 +29,15 @@ TEST(WindowOptionsTest, AspectAndScaleShapeTheWindow) {
   EXPECT_EQ(chosen.options->arguments, std::vector<std::string>{"pic.put"});
 }
 
+TEST(WindowOptionsTest, RendererIsChosenOrLeftToTheMachine) {
+  EXPECT_EQ(Parse({}).options->renderer, host::RendererChoice::Auto);
+  EXPECT_EQ(Parse({"--renderer=software"}).options->renderer, host::RendererChoice::Software);
+  EXPECT_EQ(Parse({"--renderer=gpu"}).options->renderer, host::RendererChoice::Gpu);
+}
+
 TEST(WindowOptionsTest, ShapesAndScalesOutsideTheChoiceAreRefused) {
-  for (const char* bad : {"--aspect=16:9", "--scale=0", "--scale=17", "--scale=two"}) {
+  for (const char* bad :
+       {"--aspect=16:9", "--scale=0", "--scale=17", "--scale=two", "--renderer=vulkan"}) {
     const auto result = Parse({bad});
     EXPECT_FALSE(result.options) << bad;
     EXPECT_EQ(result.exitCode, 2) << bad;
