@@ -157,17 +157,6 @@ def start_xvfb(work):
     return xvfb, ":" + number.decode()
 
 
-def xdotool_start(display):
-    """What starting xdotool costs by itself, part of every window figure."""
-    env = dict(os.environ, DISPLAY=display)
-    times = []
-    for _ in range(5):
-        start = time.time()
-        subprocess.run(["xdotool", "getmouselocation"], env=env, capture_output=True)
-        times.append(time.time() - start)
-    return statistics.median(times) * 1000
-
-
 def window_runs(binary, work, runs, display):
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                PT_TRACE_PRESENT="1")
@@ -228,8 +217,8 @@ def main():
             else:
                 try:
                     samples = window_runs(binary, work, args.runs, display)
-                    print("  window:   %s  (from the start of xdotool to the frame shown;"
-                          " xdotool alone takes %.1f ms)" % (summary(samples), xdotool_start(display)))
+                    print("  window:   %s  (Xvfb, from starting xdotool to the frame shown)"
+                          % summary(samples))
                 finally:
                     xvfb.terminate()
                     xvfb.wait()
