@@ -1,6 +1,7 @@
 #include "host/window/frontend.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "host/realtime_frontend.h"
 #include "host/render/renderer.h"
+#include "host/script/screen_capture.h"
 #include "host/window/blink.h"
 #include "host/window/keys.h"
 #include "host/window/mouse.h"
@@ -168,6 +170,13 @@ void WindowFrontend::Finish(platform::Machine& machine) {
   speaker_.reset();
   screen_.reset();
   video_.Quit();
+  // What the program left on its screen (a report, often) outlives the
+  // window in the terminal it was started from.
+  if (isatty(STDOUT_FILENO) != 0) {
+    const std::string kept = KeptScreenLines(machine);
+    std::fwrite(kept.data(), 1, kept.size(), stdout);
+    std::fflush(stdout);
+  }
 }
 
 void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) {

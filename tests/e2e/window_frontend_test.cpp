@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,6 +269,42 @@ class WindowFrontendTest : public e2e::RunTest {
     return out;
   }
 
+  // Runs the program to its end with its output on a terminal (a pty): the
+  // exit status and what it printed.
+  std::pair<int, std::string> RunOnTerminal(std::vector<std::string> args) const {
+    args.insert(args.begin(), PT_BINARY);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      ::setenv("DISPLAY", display_.c_str(), 1);
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::setenv("SDL_VIDEODRIVER", "x11", 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      std::vector<char*> argv;
+      for (auto& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    std::string output;
+    const auto end = Clock::now() + 20s;
+    while (Clock::now() < end) {
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;  // the program and its terminal are gone
+      output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(master);
+    if (Clock::now() >= end) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  }
+
   std::string FindWindow() const {
     const auto end = Clock::now() + 10s;
     while (Clock::now() < end) {
@@ -329,6 +366,12 @@ TEST_F(WindowFrontendTest, BreakEndsTheProgramThroughItsExitProcedures) {
   const std::string end = Read("end.txt");
   EXPECT_NE(end.find("Вывод картинки в текстовом режиме"), std::string::npos) << end;
   EXPECT_EQ(end.find("Тест модуля"), std::string::npos) << end;
+}
+
+TEST_F(WindowFrontendTest, AReportOnTheFinalScreenOutlivesTheWindow) {
+  const auto [status, output] = RunOnTerminal({"--display=window", "Demo", "missing.dem"});
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find("Ошибка открытия демонстрационного файла"), std::string::npos) << output;
 }
 
 // Without a display, auto falls back quietly and window is refused before the run.
