@@ -60,7 +60,13 @@ class WindowFrontend final : public RealTimeFrontend {
     const std::uint32_t hertz = machine.speaker.Hertz();
     // The sound device is opened for the first tone: a program that never
     // beeps starts faster and leaves the device alone.
-    if (!speaker_ && hertz != 0) speaker_.emplace();
+    if (!speaker_ && hertz != 0) {
+      speaker_.emplace();
+      if (!speaker_->HasDevice()) {
+        std::fprintf(stderr, "picture-test: no sound (%s); the run goes on without it\n",
+                     speaker_->Failure().c_str());
+      }
+    }
     if (speaker_) speaker_->SetHertz(hertz);
   }
 

@@ -246,13 +246,16 @@ class WindowFrontendTest : public e2e::RunTest {
     return "";
   }
 
-  void StartProgram(std::vector<std::string> args) {
+  // audio: SDL's audio driver and the device it opens (empty: its default).
+  void StartProgram(std::vector<std::string> args,
+                    std::pair<std::string, std::string> audio = {"dummy", ""}) {
     args.insert(args.begin(), PT_BINARY);
     program_ = std::make_unique<Child>(Child::Setup{args,
                                                     {{"DISPLAY", display_},
                                                      {"WAYLAND_DISPLAY", ""},
                                                      {"SDL_VIDEODRIVER", "x11"},
-                                                     {"SDL_AUDIODRIVER", "dummy"}},
+                                                     {"SDL_AUDIODRIVER", audio.first},
+                                                     {"AUDIODEV", audio.second}},
                                                     dir.string(),
                                                     (dir / "output.txt").string()});
   }
@@ -372,6 +375,15 @@ TEST_F(WindowFrontendTest, AReportOnTheFinalScreenOutlivesTheWindow) {
   const auto [status, output] = RunOnTerminal({"--display=window", "Demo", "missing.dem"});
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find("Ошибка открытия демонстрационного файла"), std::string::npos) << output;
+}
+
+TEST_F(WindowFrontendTest, SoundThatCannotStartIsOneLineAndTheRunGoesOn) {
+  // No such card: the alert's beeps find no device.
+  StartProgram({"--display=window", "--keys={wait:2000}{Enter}", "NOFILE.PUT"}, {"alsa", "hw:99"});
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0));
+  const std::string output = Read("output.txt");
+  EXPECT_EQ(output.rfind("picture-test: no sound (", 0), 0u) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
 // Without a display, auto falls back quietly and window is refused before the run.
