@@ -78,8 +78,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.add_option("--renderer", renderer,
                  "window drawing: auto (the GPU's, unless OpenGL runs on the CPU), software or gpu")
       ->check(CLI::IsMember({"auto", "software", "gpu"}));
+  app.add_flag("--mute", options.mute, "window: start without sound (Ctrl-F8 turns it on and off)");
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
-  app.footer("Options may stand anywhere on the line; a bare -- ends them.");
+  app.footer(
+      "Options may stand anywhere on the line; a bare -- ends them.\n"
+      "Window keys: Ctrl-F8 sound off/on, Alt-Enter full screen, Ctrl-F10 releases the mouse.");
 
   if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
     std::cerr << "picture-test: " << *name << " needs a value; it was given an empty one\n";

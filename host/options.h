@@ -39,6 +39,7 @@ struct Options {
   Aspect aspect = Aspect::Monitor;
   std::optional<int> scale;  // whole window scale; empty: as large as fits the desktop
   RendererChoice renderer = RendererChoice::Auto;
+  bool mute = false;  // window: no sound until Ctrl-F8
   std::optional<std::string> sound;
   Graphics graphics = Graphics::Auto;
   TerminalColours colours = TerminalColours::Auto;

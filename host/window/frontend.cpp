@@ -28,7 +28,6 @@ namespace host {
 namespace {
 
 constexpr const char* kTitle = "picture-test";
-constexpr const char* kCapturedTitle = "picture-test (Ctrl-F10 releases the mouse)";
 // What the shown frame was drawn from; the frame is drawn again only when
 // this changes.
 struct ShownState {
@@ -43,11 +42,13 @@ class WindowFrontend final : public RealTimeFrontend {
   WindowFrontend(const Options& options, std::optional<ScriptPlayer> player)
       : RealTimeFrontend(std::move(player)),
         dots_(options.dots),
-        scripted_(options.keys.has_value()) {
+        scripted_(options.keys.has_value()),
+        muted_(options.mute) {
     const FrameSize frame = RenderedSize(dots_);
     pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height);
     scratch_.resize(pixels_.size());
     screen_.emplace(frame, options.aspect, options.scale, options.renderer);
+    if (muted_) ShowState();
   }
 
   // A script's {at:MS} wants the frame's pace; a person waits as long as
@@ -57,7 +58,7 @@ class WindowFrontend final : public RealTimeFrontend {
   }
 
   void SpeakerChanged(platform::Machine& machine) override {
-    const std::uint32_t hertz = machine.speaker.Hertz();
+    const std::uint32_t hertz = muted_ ? 0 : machine.speaker.Hertz();
     // The sound device is opened for the first tone: a program that never
     // beeps starts faster and leaves the device alone.
     if (!speaker_ && hertz != 0) {
@@ -82,6 +83,9 @@ class WindowFrontend final : public RealTimeFrontend {
   void WindowChanged(platform::Machine& machine, const SDL_WindowEvent& window);
   void UpdateFlags(platform::Machine& machine, std::uint16_t modifiers);
   void ReleaseMouse(platform::Machine& machine);
+  void ToggleMute(platform::Machine& machine);
+  // The title tells what the window's own keys have changed.
+  void ShowState();
   void TraceFrame();
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
@@ -89,6 +93,7 @@ class WindowFrontend final : public RealTimeFrontend {
   int dots_;
   // A key script times its actions by the frame: the program's waits keep to it.
   bool scripted_;
+  bool muted_;
   std::optional<WindowScreen> screen_;
   std::optional<WindowSpeaker> speaker_;
   WindowMouse mouse_;
@@ -214,9 +219,7 @@ void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) 
     default: {
       const bool captured = mouse_.Captured();
       mouse_.Handle(event, screen_->Shown(), machine.mouse);
-      if (mouse_.Captured() != captured) {
-        screen_->SetTitle(mouse_.Captured() ? kCapturedTitle : kTitle);
-      }
+      if (mouse_.Captured() != captured) ShowState();
       return;
     }
   }
@@ -235,6 +238,10 @@ void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent
   }
   if (code == SDL_SCANCODE_F10 && (modifiers & KMOD_CTRL) != 0) {
     ReleaseMouse(machine);
+    return;
+  }
+  if (code == SDL_SCANCODE_F8 && (modifiers & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) ToggleMute(machine);
     return;
   }
   const PressedKey press = MapKeyDown(code, modifiers);
@@ -288,7 +295,21 @@ void WindowFrontend::UpdateFlags(platform::Machine& machine, std::uint16_t modif
 void WindowFrontend::ReleaseMouse(platform::Machine& machine) {
   if (!mouse_.Captured()) return;
   mouse_.Release(machine.mouse);
-  screen_->SetTitle(kTitle);
+  ShowState();
+}
+
+void WindowFrontend::ToggleMute(platform::Machine& machine) {
+  muted_ = !muted_;
+  // A tone already playing stops, or sounds on from here.
+  SpeakerChanged(machine);
+  ShowState();
+}
+
+void WindowFrontend::ShowState() {
+  std::string title = kTitle;
+  if (mouse_.Captured()) title += " (Ctrl-F10 releases the mouse)";
+  if (muted_) title += " [sound off: Ctrl-F8]";
+  screen_->SetTitle(title.c_str());
 }
 
 }  // namespace

@@ -246,18 +246,20 @@ class WindowFrontendTest : public e2e::RunTest {
     return "";
   }
 
-  // audio: SDL's audio driver and the device it opens (empty: its default).
+  // environment: set after the test's own, so it may replace them (such as
+  // SDL's audio driver).
   void StartProgram(std::vector<std::string> args,
-                    std::pair<std::string, std::string> audio = {"dummy", ""}) {
+                    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     args.insert(args.begin(), PT_BINARY);
-    program_ = std::make_unique<Child>(Child::Setup{args,
-                                                    {{"DISPLAY", display_},
-                                                     {"WAYLAND_DISPLAY", ""},
-                                                     {"SDL_VIDEODRIVER", "x11"},
-                                                     {"SDL_AUDIODRIVER", audio.first},
-                                                     {"AUDIODEV", audio.second}},
-                                                    dir.string(),
-                                                    (dir / "output.txt").string()});
+    Child::Setup setup{args,
+                       {{"DISPLAY", display_},
+                        {"WAYLAND_DISPLAY", ""},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"SDL_AUDIODRIVER", "dummy"}},
+                       dir.string(),
+                       (dir / "output.txt").string()};
+    setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
+    program_ = std::make_unique<Child>(setup);
   }
 
   // Runs an X client on the test's display; its standard output.
@@ -379,11 +381,38 @@ TEST_F(WindowFrontendTest, AReportOnTheFinalScreenOutlivesTheWindow) {
 
 TEST_F(WindowFrontendTest, SoundThatCannotStartIsOneLineAndTheRunGoesOn) {
   // No such card: the alert's beeps find no device.
-  StartProgram({"--display=window", "--keys={wait:2000}{Enter}", "NOFILE.PUT"}, {"alsa", "hw:99"});
+  StartProgram({"--display=window", "--keys={wait:2000}{Enter}", "NOFILE.PUT"},
+               {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99"}});
   EXPECT_EQ(program_->Wait(20s), std::optional<int>(0));
   const std::string output = Read("output.txt");
   EXPECT_EQ(output.rfind("picture-test: no sound (", 0), 0u) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+TEST_F(WindowFrontendTest, MutedTheSpeakerStaysSilentAndCtrlF8TurnsTheSoundBackOn) {
+  // SDL's disk driver writes what it plays to a file: the alert's beeps.
+  const std::string sound = (dir / "sound.raw").string();
+  const std::vector<std::pair<std::string, std::string>> disk = {{"SDL_AUDIODRIVER", "disk"},
+                                                                 {"SDL_DISKAUDIOFILE", sound}};
+  StartProgram({"--display=window", "NOFILE.PUT"}, disk);
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << Read("output.txt");
+  const std::string played = Read("sound.raw");
+  EXPECT_NE(played.find_first_not_of('\0'), std::string::npos) << "no beep without --mute";
+
+  std::filesystem::remove(sound);
+  StartProgram({"--display=window", "--mute", "NOFILE.PUT"}, disk);
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << Read("output.txt");
+  EXPECT_EQ(Read("sound.raw").find_first_not_of('\0'), std::string::npos);
+
+  // The title says the sound is off until Ctrl-F8 turns it on.
+  StartProgram({"--display=window", "--mute", Sample("TEST_FT.PUT")});
+  const std::string muted = X("xdotool search --sync --onlyvisible --name 'sound off'");
+  ASSERT_FALSE(muted.empty()) << Read("output.txt");
+  const std::string window = muted.substr(0, muted.find('\n'));
+  X("xdotool windowfocus --sync " + window + " key ctrl+F8");
+  EXPECT_FALSE(FindWindow().empty()) << "the title still says the sound is off";
+  X("xdotool windowfocus --sync " + window + " key Return");
+  EXPECT_EQ(program_->Wait(10s), std::optional<int>(0)) << Read("output.txt");
 }
 
 // Without a display, auto falls back quietly and window is refused before the run.

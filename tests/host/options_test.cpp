@@ -29,6 +29,11 @@ TEST(WindowOptionsTest, AspectAndScaleShapeTheWindow) {
   EXPECT_EQ(chosen.options->arguments, std::vector<std::string>{"pic.put"});
 }
 
+TEST(WindowOptionsTest, MuteStartsTheWindowSilent) {
+  EXPECT_FALSE(Parse({}).options->mute);
+  EXPECT_TRUE(Parse({"--mute"}).options->mute);
+}
+
 TEST(WindowOptionsTest, RendererIsChosenOrLeftToTheMachine) {
   EXPECT_EQ(Parse({}).options->renderer, host::RendererChoice::Auto);
   EXPECT_EQ(Parse({"--renderer=software"}).options->renderer, host::RendererChoice::Software);
