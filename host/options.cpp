@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string_view>
+#include <stdexcept>
 
 namespace host {
 
@@ -65,8 +66,22 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       ->check(CLI::IsMember({8, 9}));
   app.add_option("--aspect", aspect, "window pixels shaped as on a 4:3 monitor, or square")
       ->check(CLI::IsMember({"4:3", "square"}));
-  app.add_option("--scale", options.scale, "whole window scale (default: as large as fits)")
-      ->check(CLI::Range(1, 16));
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "window scale: a whole number 1-16 (default: as large as fits), or fit: fill the "
+                 "window, sharp at any size")
+      ->check([](const std::string& text) -> std::string {
+        if (text == "fit") return "";
+        int value = 0;
+        std::size_t used = 0;
+        try {
+          value = std::stoi(text, &used);
+        } catch (const std::exception&) {
+        }
+        if (used == text.size() && value >= 1 && value <= 16) return "";
+        return "expected a whole number from 1 to 16, or fit";
+      });
+  app.add_flag("--fullscreen", options.fullScreen, "window: start full screen (Alt-Enter toggles)");
   app.add_option("--sound", options.sound, "write what the speaker plays to a WAV file");
   app.add_option("--graphics", graphics,
                  "terminal: auto (pixels where the terminal shows them), kitty, sixel, symbols, "
@@ -117,6 +132,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                     : colours == "16"  ? TerminalColours::Sixteen
                     : colours == "2"   ? TerminalColours::Two
                                        : TerminalColours::Auto;
+  options.scaleToFit = scale == "fit";
+  if (!scale.empty() && !options.scaleToFit) options.scale = std::stoi(scale);
   options.renderer = renderer == "software" ? RendererChoice::Software
                      : renderer == "gpu"    ? RendererChoice::Gpu
                                             : RendererChoice::Auto;

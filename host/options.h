@@ -38,6 +38,9 @@ struct Options {
   int dots = 9;
   Aspect aspect = Aspect::Monitor;
   std::optional<int> scale;  // whole window scale; empty: as large as fits the desktop
+  // The frame fills the window, at a scale that need not be whole.
+  bool scaleToFit = false;
+  bool fullScreen = false;
   RendererChoice renderer = RendererChoice::Auto;
   bool mute = false;  // window: no sound until Ctrl-F8
   std::optional<std::string> sound;

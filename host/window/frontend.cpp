@@ -47,7 +47,7 @@ class WindowFrontend final : public RealTimeFrontend {
     const FrameSize frame = RenderedSize(dots_);
     pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height);
     scratch_.resize(pixels_.size());
-    screen_.emplace(frame, options.aspect, options.scale, options.renderer);
+    screen_.emplace(frame, options);
     if (muted_) ShowState();
   }
 

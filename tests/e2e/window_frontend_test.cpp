@@ -415,6 +415,63 @@ TEST_F(WindowFrontendTest, MutedTheSpeakerStaysSilentAndCtrlF8TurnsTheSoundBackO
   EXPECT_EQ(program_->Wait(10s), std::optional<int>(0)) << Read("output.txt");
 }
 
+TEST_F(WindowFrontendTest, FittedInFullScreenTheFrameFillsTheScreen) {
+  // Full screen is the window manager's to grant.
+  if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+  // Openbox runs its start-up command once it manages windows.
+  const std::string ready = (dir / "wm-ready").string();
+  Child manager(Child::Setup{{"openbox", "--startup", "touch " + e2e::RunTest::Quote(ready)},
+                             {{"DISPLAY", display_}},
+                             ".",
+                             (dir / "wm.log").string()});
+  for (const auto end = Clock::now() + 10s; Clock::now() < end && !std::filesystem::exists(ready);)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(std::filesystem::exists(ready)) << Read("wm.log");
+  StartProgram({"--display=window", "--scale=fit", "--fullscreen",
+                "--keys={at:3000}{shot:shot.png}", Sample("TEST_FT.PUT")});
+  const auto shot = WaitForShot("shot.png");
+  ASSERT_TRUE(shot) << Read("output.txt");
+  const std::string path = (dir / "screen.xwd").string();
+  X("xwd -silent -root -out " + e2e::RunTest::Quote(path));
+  const auto screen = ParseXwd(Read("screen.xwd"));
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->width, 1024);
+  ASSERT_EQ(screen->height, 768);
+
+  // The 4:3 frame on a 4:3 screen: every screen pixel shows the shot's pixel
+  // at the same place. Where the shot changes colour, smoothing may mix
+  // neighbours, so only pixels inside a patch of one colour are compared.
+  int compared = 0, wrong = 0;
+  for (int y = 0; y < screen->height; ++y) {
+    for (int x = 0; x < screen->width; ++x) {
+      const int sx = (2 * x + 1) * shot->width / (2 * screen->width);
+      const int sy = (2 * y + 1) * shot->height / (2 * screen->height);
+      const std::uint32_t colour = shot->rgb[sy * shot->width + sx];
+      bool patch = sx > 0 && sy > 0 && sx + 1 < shot->width && sy + 1 < shot->height;
+      for (int dy = -1; patch && dy <= 1; ++dy)
+        for (int dx = -1; patch && dx <= 1; ++dx)
+          patch = shot->rgb[(sy + dy) * shot->width + sx + dx] == colour;
+      if (!patch) continue;
+      ++compared;
+      if (screen->rgb[y * screen->width + x] != colour) ++wrong;
+    }
+  }
+  EXPECT_GT(compared, screen->width * screen->height / 4);
+  EXPECT_EQ(wrong, 0) << "of " << compared;
+}
+
+TEST_F(WindowFrontendTest, AScaleLargerThanTheDisplayIsRefused) {
+  StartProgram({"--display=window", "--scale=2", "--aspect=square", Sample("TEST_FT.PUT")});
+  EXPECT_EQ(program_->Wait(10s), std::optional<int>(2));
+  const std::string output = Read("output.txt");
+  EXPECT_EQ(output.rfind("picture-test: --scale=2 makes a window of 1440x800, larger than the "
+                         "display (1024x768); --scale=1 fits",
+                         0),
+            0u)
+      << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
 // Without a display, auto falls back quietly and window is refused before the run.
 class NoDisplayTest : public e2e::RunTest {};
 
