@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 namespace host {
 
@@ -97,7 +97,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
   app.footer(
       "Options may stand anywhere on the line; a bare -- ends them.\n"
-      "Window keys: Ctrl-F8 sound off/on, Alt-Enter full screen, Ctrl-F10 releases the mouse.");
+      "Window keys: Ctrl-F5 screenshot (picture-test-NNN.png in the current folder), Ctrl-F8 "
+      "sound off/on,\nAlt-Enter full screen, Ctrl-F10 releases the mouse.");
 
   if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
     std::cerr << "picture-test: " << *name << " needs a value; it was given an empty one\n";

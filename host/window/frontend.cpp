@@ -10,13 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/realtime_frontend.h"
+#include "host/render/png.h"
 #include "host/render/renderer.h"
 #include "host/script/screen_capture.h"
 #include "host/window/blink.h"
 #include "host/window/keys.h"
 #include "host/window/mouse.h"
 #include "host/window/screen.h"
+#include "host/window/screenshot.h"
 #include "host/window/sdl_video.h"
 #include "host/window/speaker.h"
 #include "platform/cp866.h"
@@ -42,6 +45,7 @@ class WindowFrontend final : public RealTimeFrontend {
   WindowFrontend(const Options& options, std::optional<ScriptPlayer> player)
       : RealTimeFrontend(std::move(player)),
         dots_(options.dots),
+        aspect_(options.aspect),
         scripted_(options.keys.has_value()),
         muted_(options.mute) {
     const FrameSize frame = RenderedSize(dots_);
@@ -84,6 +88,7 @@ class WindowFrontend final : public RealTimeFrontend {
   void UpdateFlags(platform::Machine& machine, std::uint16_t modifiers);
   void ReleaseMouse(platform::Machine& machine);
   void ToggleMute(platform::Machine& machine);
+  void TakeScreenshot();
   // The title tells what the window's own keys have changed.
   void ShowState();
   void TraceFrame();
@@ -91,6 +96,7 @@ class WindowFrontend final : public RealTimeFrontend {
 
   SdlVideo video_;
   int dots_;
+  Aspect aspect_;
   // A key script times its actions by the frame: the program's waits keep to it.
   bool scripted_;
   bool muted_;
@@ -240,6 +246,10 @@ void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent
     ReleaseMouse(machine);
     return;
   }
+  if (code == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) TakeScreenshot();
+    return;
+  }
   if (code == SDL_SCANCODE_F8 && (modifiers & KMOD_CTRL) != 0) {
     if (key.repeat == 0) ToggleMute(machine);
     return;
@@ -303,6 +313,24 @@ void WindowFrontend::ToggleMute(platform::Machine& machine) {
   // A tone already playing stops, or sounds on from here.
   SpeakerChanged(machine);
   ShowState();
+}
+
+void WindowFrontend::TakeScreenshot() {
+  // The frame on the screen now, whatever the program has written since.
+  if (!everShown_) return;
+  const FrameSize frame = RenderedSize(dots_);
+  std::filesystem::path path;
+  try {
+    path = ReserveScreenshotName(".");
+    const std::vector<std::uint32_t> shown = FrameAsShown(pixels_, frame, aspect_);
+    files::WriteWholeFile(
+        path.string(), EncodePng(shown, frame.width, static_cast<int>(shown.size()) / frame.width));
+    std::fprintf(stderr, "picture-test: screenshot %s\n", path.filename().c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "picture-test: no screenshot: %s\n", error.what());
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+  }
 }
 
 void WindowFrontend::ShowState() {

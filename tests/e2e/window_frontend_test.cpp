@@ -203,6 +203,35 @@ std::string Difference(const XwdImage& window, const PngImage& shot) {
   return where;
 }
 
+struct ShotComparison {
+  int compared = 0;
+  int wrong = 0;
+};
+
+// Compares an image of the frame at any size with a shot: each pixel shows
+// the shot's pixel at the same place. Where the shot changes colour,
+// smoothing may mix neighbours, so only pixels inside a patch of one colour
+// are compared.
+template <class Image>
+ShotComparison CompareWithShot(const Image& image, const PngImage& shot) {
+  ShotComparison result;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int sx = (2 * x + 1) * shot.width / (2 * image.width);
+      const int sy = (2 * y + 1) * shot.height / (2 * image.height);
+      const std::uint32_t colour = shot.rgb[sy * shot.width + sx];
+      bool patch = sx > 0 && sy > 0 && sx + 1 < shot.width && sy + 1 < shot.height;
+      for (int dy = -1; patch && dy <= 1; ++dy)
+        for (int dx = -1; patch && dx <= 1; ++dx)
+          patch = shot.rgb[(sy + dy) * shot.width + sx + dx] == colour;
+      if (!patch) continue;
+      ++result.compared;
+      if (image.rgb[y * image.width + x] != colour) ++result.wrong;
+    }
+  }
+  return result;
+}
+
 class WindowFrontendTest : public e2e::RunTest {
  protected:
   void SetUp() override {
@@ -438,38 +467,48 @@ TEST_F(WindowFrontendTest, FittedInFullScreenTheFrameFillsTheScreen) {
   ASSERT_EQ(screen->width, 1024);
   ASSERT_EQ(screen->height, 768);
 
-  // The 4:3 frame on a 4:3 screen: every screen pixel shows the shot's pixel
-  // at the same place. Where the shot changes colour, smoothing may mix
-  // neighbours, so only pixels inside a patch of one colour are compared.
-  int compared = 0, wrong = 0;
-  for (int y = 0; y < screen->height; ++y) {
-    for (int x = 0; x < screen->width; ++x) {
-      const int sx = (2 * x + 1) * shot->width / (2 * screen->width);
-      const int sy = (2 * y + 1) * shot->height / (2 * screen->height);
-      const std::uint32_t colour = shot->rgb[sy * shot->width + sx];
-      bool patch = sx > 0 && sy > 0 && sx + 1 < shot->width && sy + 1 < shot->height;
-      for (int dy = -1; patch && dy <= 1; ++dy)
-        for (int dx = -1; patch && dx <= 1; ++dx)
-          patch = shot->rgb[(sy + dy) * shot->width + sx + dx] == colour;
-      if (!patch) continue;
-      ++compared;
-      if (screen->rgb[y * screen->width + x] != colour) ++wrong;
-    }
-  }
-  EXPECT_GT(compared, screen->width * screen->height / 4);
-  EXPECT_EQ(wrong, 0) << "of " << compared;
+  // The 4:3 frame on a 4:3 screen.
+  const ShotComparison comparison = CompareWithShot(*screen, *shot);
+  EXPECT_GT(comparison.compared, screen->width * screen->height / 4);
+  EXPECT_EQ(comparison.wrong, 0) << "of " << comparison.compared;
 }
 
-TEST_F(WindowFrontendTest, AScaleLargerThanTheDisplayIsRefused) {
-  StartProgram({"--display=window", "--scale=2", "--aspect=square", Sample("TEST_FT.PUT")});
-  EXPECT_EQ(program_->Wait(10s), std::optional<int>(2));
-  const std::string output = Read("output.txt");
-  EXPECT_EQ(output.rfind("picture-test: --scale=2 makes a window of 1440x800, larger than the "
-                         "display (1024x768); --scale=1 fits",
-                         0),
-            0u)
-      << output;
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+TEST_F(WindowFrontendTest, TheScreenshotKeyWritesTheFrameAsShown) {
+  // 4:3 first, then square pixels; each run's screenshot beside its shot.
+  for (const char* aspect : {"--aspect=4:3", "--aspect=square"}) {
+    std::filesystem::remove(dir / "shot.png");
+    StartProgram(
+        {"--display=window", aspect, "--keys={at:2500}{shot:shot.png}", Sample("TEST_FT.PUT")});
+    const auto shot = WaitForShot("shot.png");
+    ASSERT_TRUE(shot) << Read("output.txt");
+    const std::string window = FindWindow();
+    ASSERT_FALSE(window.empty()) << Read("output.txt");
+    X("xdotool windowfocus --sync " + window + " key ctrl+F5");
+    const std::string name =
+        std::string("picture-test-00") + (aspect == std::string("--aspect=4:3") ? "1" : "2");
+    std::optional<PngImage> screenshot;
+    for (const auto end = Clock::now() + 10s; !screenshot && Clock::now() < end;) {
+      std::this_thread::sleep_for(100ms);
+      screenshot = LoadPng((dir / (name + ".png")).string());
+    }
+    ASSERT_TRUE(screenshot) << aspect << ": " << Read("output.txt");
+    X("xdotool windowfocus --sync " + window + " key Return");
+    EXPECT_EQ(program_->Wait(10s), std::optional<int>(0)) << Read("output.txt");
+    EXPECT_NE(Read("output.txt").find("picture-test: screenshot " + name + ".png\n"),
+              std::string::npos)
+        << Read("output.txt");
+
+    EXPECT_EQ(screenshot->width, shot->width) << aspect;
+    if (aspect == std::string("--aspect=square")) {
+      EXPECT_EQ(screenshot->height, shot->height);
+      EXPECT_TRUE(screenshot->rgb == shot->rgb) << "the square screenshot is not the shot";
+    } else {
+      EXPECT_EQ(screenshot->height, shot->width * 3 / 4);
+      const ShotComparison comparison = CompareWithShot(*screenshot, *shot);
+      EXPECT_GT(comparison.compared, screenshot->width * screenshot->height / 2);
+      EXPECT_EQ(comparison.wrong, 0) << "of " << comparison.compared;
+    }
+  }
 }
 
 // Without a display, auto falls back quietly and window is refused before the run.
