@@ -8,6 +8,9 @@ starts the closing animation.
 
     bench/key_latency.py [BUILD_DIR] [--runs N]     (default: build, 8 runs)
 
+The window figure is given twice: from starting xdotool (which includes
+starting a process) and from the key event in the program.
+
 A part whose tools are missing is skipped with the reason; `dialog` is
 installed with apt-get when it is missing and we are root.
 """
@@ -177,14 +180,16 @@ def window_runs(binary, work, runs, display):
             start = time.time()
             subprocess.run(["xdotool", "key", "--delay", "0", "space"], env=env, check=True)
             program.wait(10)
-            shown = []
+            shown, keys = [], []
             with open(trace_path) as trace:
                 for line in trace:
                     if " shown at " in line:
                         shown.append(float(line.rsplit(" ", 1)[1]))
+                    elif " key at " in line:
+                        keys.append(float(line.rsplit(" ", 1)[1]))
             after = [t for t in shown if t > start]
-            if after:
-                samples.append(after[0] - start)
+            if after and keys:
+                samples.append((after[0] - start, after[0] - keys[0]))
         finally:
             if program.poll() is None:
                 program.kill()
@@ -218,7 +223,9 @@ def main():
                 try:
                     samples = window_runs(binary, work, args.runs, display)
                     print("  window:   %s  (Xvfb, from starting xdotool to the frame shown)"
-                          % summary(samples))
+                          % summary([s[0] for s in samples]))
+                    print("            %s  (from the key event in the program to the frame)"
+                          % summary([s[1] for s in samples]))
                 finally:
                     xvfb.terminate()
                     xvfb.wait()

@@ -40,6 +40,11 @@ struct ShownState {
   friend bool operator==(const ShownState&, const ShownState&) = default;
 };
 
+bool Tracing() {
+  const char* trace = std::getenv("PT_TRACE_PRESENT");
+  return trace != nullptr && *trace != '\0';
+}
+
 class WindowFrontend final : public RealTimeFrontend {
  public:
   WindowFrontend(const Options& options, std::optional<ScriptPlayer> player)
@@ -92,6 +97,7 @@ class WindowFrontend final : public RealTimeFrontend {
   // The title tells what the window's own keys have changed.
   void ShowState();
   void TraceFrame();
+  void Trace(const char* what) const;
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
   SdlVideo video_;
@@ -100,6 +106,8 @@ class WindowFrontend final : public RealTimeFrontend {
   // A key script times its actions by the frame: the program's waits keep to it.
   bool scripted_;
   bool muted_;
+  // PT_TRACE_PRESENT set: keys and frames are traced on stderr for the benchmarks.
+  bool tracing_ = Tracing();
   std::optional<WindowScreen> screen_;
   std::optional<WindowSpeaker> speaker_;
   WindowMouse mouse_;
@@ -170,15 +178,19 @@ std::chrono::milliseconds WindowFrontend::IdleWait(const platform::Machine& mach
 }
 
 void WindowFrontend::TraceFrame() {
+  if (!tracing_) return;
+  if (!everShown_) std::fprintf(stderr, "picture-test: renderer: %s\n", screen_->RendererName());
+  Trace(everShown_ ? "frame shown" : "first frame shown");
+}
+
+void WindowFrontend::Trace(const char* what) const {
   // For measuring start-up and the time from a key to the screen: the wall
-  // time each new frame went to the window.
-  const char* trace = std::getenv("PT_TRACE_PRESENT");
-  if (trace == nullptr || *trace == '\0') return;
+  // time of each key and of each new frame in the window.
+  if (!tracing_) return;
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
-  if (!everShown_) std::fprintf(stderr, "picture-test: renderer: %s\n", screen_->RendererName());
-  std::fprintf(stderr, "picture-test: %s shown at %lld.%06lld\n",
-               everShown_ ? "frame" : "first frame", static_cast<long long>(micro / 1'000'000),
+  std::fprintf(stderr, "picture-test: %s at %lld.%06lld\n", what,
+               static_cast<long long>(micro / 1'000'000),
                static_cast<long long>(micro % 1'000'000));
 }
 
@@ -234,6 +246,7 @@ void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) 
 void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent& key) {
   const auto modifiers = static_cast<std::uint16_t>(key.keysym.mod);
   const SDL_Scancode code = key.keysym.scancode;
+  Trace("key");
   UpdateFlags(machine, modifiers);
   textWanted_ = false;
   // The window's own keys reach no program.
