@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CI_SECONDS ?= 20
 JOBS       ?= 2
 PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev libvips-dev \
-              libsdl2-dev xvfb xauth xdotool x11-apps libchafa-dev tmux \
+              libsdl2-dev libx11-dev libasound2-dev xvfb xauth xdotool x11-apps openbox libchafa-dev tmux \
               zlib1g-dev libpng-dev xterm kitty clang libclang-rt-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

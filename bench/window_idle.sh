@@ -1,7 +1,8 @@
 #!/bin/sh
 # The window frontend on a virtual X server: the time from start to the first
-# frame in the window, and the CPU the program uses while it waits ten seconds
-# for a key (goal: under 1% of one core).
+# frame in the window (goal: at most 150 ms), the renderer it chose, its peak
+# memory (goal: at most 40 MB), and the CPU the program uses while it waits
+# ten seconds for a key (goal: under 1% of one core).
 #
 #   bench/window_idle.sh [BUILD_DIR [PICTURE-TEST OPTIONS...]]   (default: build)
 set -eu
@@ -46,7 +47,9 @@ for _ in $(seq 100); do
 done
 shown=$(sed -n 's/.*first frame shown at //p' stderr.txt)
 [ -n "$shown" ] || { echo "no frame was shown" >&2; cat stderr.txt >&2; exit 1; }
-echo "first frame: $(awk "BEGIN { printf \"%.0f\", ($shown - $started) * 1000 }") ms after start"
+echo "first frame: $(awk "BEGIN { printf \"%.0f\", ($shown - $started) * 1000 }") ms after start (goal: at most 150)"
+renderer=$(sed -n 's/.*renderer: //p' stderr.txt)
+[ -n "$renderer" ] && echo "renderer: $renderer"
 
 # CPU of all the program's threads, in clock ticks, and in nanoseconds.
 ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
@@ -62,6 +65,7 @@ hz=$(getconf CLK_TCK)
 percent=$(awk "BEGIN { printf \"%.2f\", ($t1 - $t0) * 100 / $hz / 10 }")
 precise=$(awk "BEGIN { printf \"%.3f\", ($n1 - $n0) / 10000000 / 10 }")
 echo "waiting 10 s: $percent% of one core ($precise% by scheduler time)"
+echo "peak memory: $(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$program/status") MB resident (goal: at most 40)"
 
 xdotool key Return
 for _ in $(seq 100); do

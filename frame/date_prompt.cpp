@@ -33,10 +33,11 @@ void DatePrompt() {
     platform::Text79 field = DateToText(TodayDate());
     std::uint8_t key = 0;
     w.EditLine(37, 7, key, 10, field);
-    if (!TextToDate(field, entered)) break;
+    // The text check lets through years DOS does not keep (1900 to 1979,
+    // 2100 on); a date DOS refuses is as wrong as any other.
+    if (!TextToDate(field, entered) && SetSystemDate(entered)) break;
     Alert(kBadDate);
   }
-  SetSystemDate(entered);
   window::CloseWindow(dialog);
 }
 

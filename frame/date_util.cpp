@@ -87,12 +87,13 @@ PackedDate TodayDate() {
   return r.cx * 10000 + r.Dh() * 100 + r.Dl();
 }
 
-void SetSystemDate(PackedDate d) {
+bool SetSystemDate(PackedDate d) {
   platform::Registers r;
   r.ax = 0x2B00;
   r.cx = DateYear(d);
   r.dx = static_cast<std::uint16_t>((DateMonth(d) << 8) | DateDay(d));
   platform::CurrentMachine().Interrupt(0x21, r);
+  return r.Al() == 0;
 }
 
 }  // namespace frame

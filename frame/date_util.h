@@ -20,7 +20,8 @@ platform::Text79 DateToText(PackedDate d);
 bool TextToDate(std::string_view text, PackedDate& d);
 bool DayFitsMonth(std::int32_t year, std::int32_t month, std::int32_t day);
 PackedDate TodayDate();
-// A date DOS refuses leaves the system date as it was, without a word.
-void SetSystemDate(PackedDate d);
+// A date DOS refuses leaves the system date as it was, without a word; the
+// result says whether DOS took it.
+bool SetSystemDate(PackedDate d);
 
 }  // namespace frame

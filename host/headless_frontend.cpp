@@ -14,12 +14,12 @@ void HeadlessFrontend::Elapse(platform::Machine& machine, std::uint64_t microsec
   machine.clock.AdvanceTo(target);
 }
 
-void HeadlessFrontend::InputRequested(platform::Machine& machine) {
+void HeadlessFrontend::InputRequested(platform::Machine& machine, platform::InputRequest request) {
   if (player_ && player_->HasInputAhead()) {
     player_->InputRequested(machine, true);
     return;
   }
-  Frontend::InputRequested(machine);
+  Frontend::InputRequested(machine, request);
 }
 
 void HeadlessFrontend::ProgramEnded(platform::Machine& machine) {

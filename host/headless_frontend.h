@@ -1,6 +1,7 @@
 #pragma once
 // No output device: time jumps at once and input comes only from the key
-// script; a spent script answers with Esc after one virtual second.
+// script; with the script spent, a wait for a key gets Esc after one virtual
+// second.
 
 #include <optional>
 
@@ -14,7 +15,7 @@ class HeadlessFrontend : public platform::Frontend {
   explicit HeadlessFrontend(std::optional<ScriptPlayer> player) : player_(std::move(player)) {}
 
   void Elapse(platform::Machine& machine, std::uint64_t microseconds) override;
-  void InputRequested(platform::Machine& machine) override;
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override;
   void ProgramEnded(platform::Machine& machine) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <string_view>
 
 namespace host {
@@ -65,8 +66,22 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       ->check(CLI::IsMember({8, 9}));
   app.add_option("--aspect", aspect, "window pixels shaped as on a 4:3 monitor, or square")
       ->check(CLI::IsMember({"4:3", "square"}));
-  app.add_option("--scale", options.scale, "whole window scale (default: as large as fits)")
-      ->check(CLI::Range(1, 16));
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "window scale: a whole number 1-16 (default: as large as fits), or fit: fill the "
+                 "window, sharp at any size")
+      ->check([](const std::string& text) -> std::string {
+        if (text == "fit") return "";
+        int value = 0;
+        std::size_t used = 0;
+        try {
+          value = std::stoi(text, &used);
+        } catch (const std::exception&) {
+        }
+        if (used == text.size() && value >= 1 && value <= 16) return "";
+        return "expected a whole number from 1 to 16, or fit";
+      });
+  app.add_flag("--fullscreen", options.fullScreen, "window: start full screen (Alt-Enter toggles)");
   app.add_option("--sound", options.sound, "write what the speaker plays to a WAV file");
   app.add_option("--graphics", graphics,
                  "terminal: auto (pixels where the terminal shows them), kitty, sixel, symbols, "
@@ -74,8 +89,16 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "symbols", "frame"}));
   app.add_option("--colors", colours, "terminal colours: auto, true, 256, 16 or 2")
       ->check(CLI::IsMember({"auto", "true", "256", "16", "2"}));
+  std::string renderer = "auto";
+  app.add_option("--renderer", renderer,
+                 "window drawing: auto (the GPU's, unless OpenGL runs on the CPU), software or gpu")
+      ->check(CLI::IsMember({"auto", "software", "gpu"}));
+  app.add_flag("--mute", options.mute, "window: start without sound (Ctrl-F8 turns it on and off)");
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
-  app.footer("Options may stand anywhere on the line; a bare -- ends them.");
+  app.footer(
+      "Options may stand anywhere on the line; a bare -- ends them.\n"
+      "Window keys: Ctrl-F5 screenshot (picture-test-NNN.png in the current folder), Ctrl-F8 "
+      "sound off/on,\nAlt-Enter full screen, Ctrl-F10 releases the mouse.");
 
   if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
     std::cerr << "picture-test: " << *name << " needs a value; it was given an empty one\n";
@@ -110,6 +133,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                     : colours == "16"  ? TerminalColours::Sixteen
                     : colours == "2"   ? TerminalColours::Two
                                        : TerminalColours::Auto;
+  options.scaleToFit = scale == "fit";
+  if (!scale.empty() && !options.scaleToFit) options.scale = std::stoi(scale);
+  options.renderer = renderer == "software" ? RendererChoice::Software
+                     : renderer == "gpu"    ? RendererChoice::Gpu
+                                            : RendererChoice::Auto;
   if (!date.empty()) {
     options.date = ParseDate(date);
     if (!options.date) {

@@ -21,6 +21,10 @@ enum class Graphics { Auto, Kitty, Sixel, Symbols, Frame };
 // The colours a terminal is asked for; auto takes what its environment says.
 enum class TerminalColours { Auto, True, Indexed256, Sixteen, Two };
 
+// Which renderer draws the window: SDL's software one unless a GPU does
+// better (auto), or either by hand.
+enum class RendererChoice { Auto, Software, Gpu };
+
 struct StartDate {
   int year = 0, month = 0, day = 0;
 };
@@ -34,6 +38,11 @@ struct Options {
   int dots = 9;
   Aspect aspect = Aspect::Monitor;
   std::optional<int> scale;  // whole window scale; empty: as large as fits the desktop
+  // The frame fills the window, at a scale that need not be whole.
+  bool scaleToFit = false;
+  bool fullScreen = false;
+  RendererChoice renderer = RendererChoice::Auto;
+  bool mute = false;  // window: no sound until Ctrl-F8
   std::optional<std::string> sound;
   Graphics graphics = Graphics::Auto;
   TerminalColours colours = TerminalColours::Auto;

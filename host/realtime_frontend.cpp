@@ -45,22 +45,28 @@ void RealTimeFrontend::Elapse(platform::Machine& machine, std::uint64_t microsec
   }
 }
 
-void RealTimeFrontend::InputRequested(platform::Machine& machine) {
+void RealTimeFrontend::InputRequested(platform::Machine& machine, platform::InputRequest request) {
   Present(machine);
+  // A status check between pieces of the program's work takes what has come
+  // and never sleeps: the work after it (the screen a key changes) must not
+  // wait for a timeout.
+  const bool waits = request == platform::InputRequest::kWait;
   if (player_ && player_->HasInputAhead()) {
     player_->InputRequested(machine, false);
     // Held on a later {at:MS}: sleep towards it rather than poll in a spin.
     std::chrono::milliseconds wait{0};
     if (const auto held = player_->HeldUntilMicroseconds();
-        held && *held > machine.clock.Microseconds()) {
+        waits && held && *held > machine.clock.Microseconds()) {
       wait = std::min<std::chrono::milliseconds>(
           kFrame, std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::microseconds(*held - machine.clock.Microseconds())));
     }
     PumpEvents(machine, wait);
-  } else {
+  } else if (waits) {
     // Nothing to do until a key comes: sleep on the input, not in a spin.
     WaitForInput(machine);
+  } else {
+    PumpEvents(machine, std::chrono::milliseconds(0));
   }
   FollowWallClock(machine);
 }

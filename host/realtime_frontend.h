@@ -1,8 +1,9 @@
 #pragma once
 // The common part of the frontends a person watches: the emulated clock
 // follows the wall clock, waits sleep while events are handled and the screen
-// is shown, and a program polling for keys blocks briefly on input instead of
-// spinning. A key script, when given, still drives the run.
+// is shown, and a program waiting for keys blocks briefly on input instead of
+// spinning, while a single status check never sleeps. A key script, when
+// given, still drives the run.
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +19,7 @@ class RealTimeFrontend : public platform::Frontend {
   explicit RealTimeFrontend(std::optional<ScriptPlayer> player);
 
   void Elapse(platform::Machine& machine, std::uint64_t microseconds) override;
-  void InputRequested(platform::Machine& machine) override;
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override;
   void ProgramEnded(platform::Machine& machine) override;
 
  protected:

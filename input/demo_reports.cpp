@@ -88,7 +88,8 @@ void SyncReport(std::uint8_t record) {
   BellLine(console);
   console.WriteLn(kSyncError);
   console.Write("Ch = ");
-  console.WriteChar(record);
+  // As a glyph: a control byte must not ring, move the cursor or break the line.
+  console.WriteGlyph(record);
   console.Write("  ");
   console.WriteNumber(record);
   console.WriteLn();

@@ -91,14 +91,25 @@ void Console::WriteChar(std::uint8_t ch) {
       column = window_.left;
       break;
     default:
-      PutCell(column, row, ch);
-      machine_.ChargeVideoTransfer(1);
-      if (++column > window_.right) {
-        column = window_.left;
-        ++row;
-      }
-      break;
+      WriteGlyph(ch);
+      return;
   }
+  MoveCursor(column, row);
+}
+
+void Console::WriteGlyph(std::uint8_t ch) {
+  int column = machine_.video.CursorColumn();
+  int row = machine_.video.CursorRow();
+  PutCell(column, row, ch);
+  machine_.ChargeVideoTransfer(1);
+  if (++column > window_.right) {
+    column = window_.left;
+    ++row;
+  }
+  MoveCursor(column, row);
+}
+
+void Console::MoveCursor(int column, int row) {
   if (row > window_.bottom) {
     ScrollUp();
     row = window_.bottom;
@@ -121,9 +132,15 @@ void Console::WriteLn(std::string_view cp866) {
 }
 
 bool Console::KeyPressed() {
-  if (hasPendingScan_ || !machine_.keyboard.Empty()) return true;
+  if (hasPendingScan_ || !machine_.keyboard.Empty()) {
+    missedPoll_ = false;
+    return true;
+  }
   // Nothing waiting: the frontend may deliver input now, seen by the next poll.
-  machine_.InputRequested();
+  // A program that checks again without doing anything in between is waiting.
+  const InputRequest request = missedPoll_ ? InputRequest::kWait : InputRequest::kPoll;
+  missedPoll_ = true;
+  machine_.InputRequested(request);
   return false;
 }
 
@@ -132,7 +149,8 @@ std::uint8_t Console::ReadKey() {
     hasPendingScan_ = false;
     return pendingScan_;
   }
-  while (machine_.keyboard.Empty()) machine_.InputRequested();
+  missedPoll_ = false;
+  while (machine_.keyboard.Empty()) machine_.InputRequested(InputRequest::kWait);
   const KeyStroke key = *machine_.keyboard.Pop();
   if (key.ascii == 0) {
     pendingScan_ = key.scan;

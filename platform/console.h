@@ -38,17 +38,24 @@ class Console {
 
   void Write(std::string_view cp866);
   void WriteChar(std::uint8_t ch);
+  // Puts any byte on the screen as its glyph: the control codes that WriteChar
+  // obeys (bell, backspace, line feed, carriage return) are shown, not obeyed.
+  void WriteGlyph(std::uint8_t ch);
   void WriteNumber(long long value);
   void WriteLn(std::string_view cp866 = {});
 
   bool KeyPressed();
   std::uint8_t ReadKey();
+  // The program let emulated time pass: a status check after it is a poll again.
+  void TimePassed() { missedPoll_ = false; }
 
   bool CheckSnow() const { return checkSnow_; }
   void SetCheckSnow(bool on) { checkSnow_ = on; }
 
  private:
   void ScrollUp();
+  // Puts the cursor at (column, row), scrolling when row is below the rectangle.
+  void MoveCursor(int column, int row);
   void PutCell(int column, int row, std::uint8_t ch);
 
   Machine& machine_;
@@ -56,6 +63,9 @@ class Console {
   std::uint8_t textAttr_ = 0x07;
   std::uint8_t pendingScan_ = 0;
   bool hasPendingScan_ = false;
+  // The last keyboard call was a status check that found nothing, and no time
+  // has passed since.
+  bool missedPoll_ = false;
   bool checkSnow_ = false;
 };
 

@@ -69,6 +69,7 @@ void Machine::Delay(std::uint32_t milliseconds) {
 }
 
 void Machine::Elapse(std::uint64_t microseconds) {
+  console.TimePassed();
   frontend_->Elapse(*this, microseconds);
 }
 

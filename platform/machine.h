@@ -67,7 +67,7 @@ class Machine {
 
   void Delay(std::uint32_t milliseconds);
   void Elapse(std::uint64_t microseconds);
-  void InputRequested() { frontend_->InputRequested(*this); }
+  void InputRequested(InputRequest request) { frontend_->InputRequested(*this, request); }
   void Sound(std::uint32_t hertz);
   void NoSound();
 

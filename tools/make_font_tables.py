@@ -81,7 +81,122 @@ PICTURE_PATTERNS = {
     0xDF: _rows(*[0xFF] * 8, *[0] * 8),
 }
 
+# Where the strokes of the line-drawing pieces lie. Every piece draws its single
+# horizontal on the line of C4h and its double one on the lines of CDh, and its
+# verticals in the columns of B3h and BAh, so that any two pieces that face each
+# other with the same kind of stroke join at the cell edge.
+SINGLE_ROW = 8
+DOUBLE_ROWS = (6, 8)
+SINGLE_COLUMNS = (3, 4)
+DOUBLE_COLUMNS = ((2, 3), (5, 6))
+
+# The arms of each line-drawing piece: the kind of stroke (0 none, 1 single,
+# 2 double) going up, down, left and right from the centre.
+BOX_ARMS = {
+    0xB3: "1100", 0xB4: "1110", 0xB5: "1120", 0xB6: "2210", 0xB7: "0210", 0xB8: "0120",
+    0xB9: "2220", 0xBA: "2200", 0xBB: "0220", 0xBC: "2020", 0xBD: "2010", 0xBE: "1020",
+    0xBF: "0110", 0xC0: "1001", 0xC1: "1011", 0xC2: "0111", 0xC3: "1101", 0xC4: "0011",
+    0xC5: "1111", 0xC6: "1102", 0xC7: "2201", 0xC8: "2002", 0xC9: "0202", 0xCA: "2022",
+    0xCB: "0222", 0xCC: "2202", 0xCD: "0022", 0xCE: "2222", 0xCF: "1022", 0xD0: "2011",
+    0xD1: "0122", 0xD2: "0211", 0xD3: "2001", 0xD4: "1002", 0xD5: "0102", 0xD6: "0201",
+    0xD7: "2211", 0xD8: "1122", 0xD9: "1010", 0xDA: "0101",
+}
+
+# The console font draws these letters in seven columns; here they reach the
+# eighth, as Щ and щ do, so that all the wide letters keep one width.
+WIDE_LETTERS = {
+    0x84: _rows(0, 0, 0x3E, *[0x66] * 8, 0xFF, 0xC3, 0x81, 0, 0),  # Д
+    0x94: _rows(0, 0, 0x18, 0x7E, *[0xDB] * 5, 0x7E, 0x18, 0x18, 0, 0, 0, 0),  # Ф
+    0xA4: _rows(*[0] * 5, 0x3E, *[0x66] * 5, 0xFF, 0xC3, 0x81, 0, 0),  # д
+    0xE4: _rows(0, 0, 0, 0, 0x18, 0x7E, *[0xDB] * 5, 0x7E, 0x18, 0x18, 0x18, 0),  # ф
+}
+
 BLANK_CODES = {0x00, 0x20, 0xFF}
+
+
+class _Cell:
+    def __init__(self):
+        self.rows = [0] * GLYPH_HEIGHT
+
+    def horizontal(self, row, first, last):
+        for column in range(first, last + 1):
+            self.rows[row] |= 0x80 >> column
+
+    def vertical(self, columns, first, last):
+        for row in range(first, last + 1):
+            for column in columns:
+                self.rows[row] |= 0x80 >> column
+
+
+def box_piece(arms):
+    """Draws a line-drawing piece from its arms (see BOX_ARMS)."""
+    up, down, left, right = (int(a) for a in arms)
+    vertical, horizontal = max(up, down), max(left, right)
+    cell = _Cell()
+    last = GLYPH_HEIGHT - 1
+    if vertical < 2 and horizontal < 2:
+        if up:
+            cell.vertical(SINGLE_COLUMNS, 0, SINGLE_ROW)
+        if down:
+            cell.vertical(SINGLE_COLUMNS, SINGLE_ROW, last)
+        if left:
+            cell.horizontal(SINGLE_ROW, 0, SINGLE_COLUMNS[1])
+        if right:
+            cell.horizontal(SINGLE_ROW, SINGLE_COLUMNS[0], 7)
+    elif vertical == 2 and horizontal < 2:
+        (left_line, right_line) = DOUBLE_COLUMNS
+        for columns in DOUBLE_COLUMNS:
+            cell.vertical(columns, 0 if up else SINGLE_ROW, last if down else SINGLE_ROW)
+        if left and right:
+            cell.horizontal(SINGLE_ROW, 0, 7)
+        else:
+            if left:
+                cell.horizontal(SINGLE_ROW, 0, left_line[1])
+            if right:
+                cell.horizontal(SINGLE_ROW, right_line[0], 7)
+            if horizontal and not (up and down):
+                # The two lines end in the stroke: close them off.
+                cell.horizontal(SINGLE_ROW, left_line[0], right_line[1])
+    elif vertical < 2 and horizontal == 2:
+        top, bottom = DOUBLE_ROWS
+        for row in DOUBLE_ROWS:
+            if left:
+                cell.horizontal(row, 0, SINGLE_COLUMNS[1])
+            if right:
+                cell.horizontal(row, SINGLE_COLUMNS[0], 7)
+        through = left and right
+        if up and down:
+            cell.vertical(SINGLE_COLUMNS, 0, last)
+        elif up:
+            cell.vertical(SINGLE_COLUMNS, 0, top if through else bottom)
+        elif down:
+            cell.vertical(SINGLE_COLUMNS, bottom if through else top, last)
+    else:
+        top, bottom = DOUBLE_ROWS
+        (left_line, right_line) = DOUBLE_COLUMNS
+        # A side without an arm keeps its line straight across the piece...
+        if not up:
+            cell.horizontal(top, 0 if left else left_line[0], 7 if right else right_line[1])
+        if not down:
+            cell.horizontal(bottom, 0 if left else left_line[0], 7 if right else right_line[1])
+        if not left:
+            cell.vertical(left_line, 0 if up else top, last if down else bottom)
+        if not right:
+            cell.vertical(right_line, 0 if up else top, last if down else bottom)
+        # ...and every two neighbouring arms meet in an inner corner.
+        if up and left:
+            cell.vertical(left_line, 0, top)
+            cell.horizontal(top, 0, left_line[1])
+        if up and right:
+            cell.vertical(right_line, 0, top)
+            cell.horizontal(top, right_line[0], 7)
+        if down and left:
+            cell.vertical(left_line, bottom, last)
+            cell.horizontal(bottom, 0, left_line[1])
+        if down and right:
+            cell.vertical(right_line, bottom, last)
+            cell.horizontal(bottom, right_line[0], 7)
+    return bytes(cell.rows)
 
 
 class FontError(Exception):
@@ -215,8 +330,14 @@ def main(argv):
         check_blanks("code page 866 table", adapter)
 
         picture = build_table(CP1125, glyphs, unicode)
+        for code, arms in BOX_ARMS.items():
+            picture[code] = box_piece(arms)
         for code, pattern in PICTURE_PATTERNS.items():
+            if code in BOX_ARMS and picture[code] != pattern:
+                raise FontError("piece 0x%02X drawn from its arms is not its fixed pattern" % code)
             picture[code] = pattern
+        for code, glyph in WIDE_LETTERS.items():
+            picture[code] = glyph
         check_blanks("code page 1125 table", picture)
     except (FontError, OSError) as error:
         print("make_font_tables: error: %s" % error, file=sys.stderr)

@@ -22,6 +22,23 @@ std::string ScreenText(const platform::Machine& machine) {
   return text;
 }
 
+std::string KeptScreenLines(const platform::Machine& machine) {
+  const std::string text = ScreenText(machine);
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    std::string_view line(text.data() + start, end - start);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) {
+      kept += line;
+      kept += '\n';
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
 void WriteScreenText(const platform::Machine& machine, const std::string& path) {
   const std::string text = ScreenText(machine);
   files::WriteWholeFile(path, text);

@@ -17,6 +17,9 @@ namespace host {
 void WriteScreenDump(const platform::Machine& machine, const std::string& path);
 // The screen as 25 UTF-8 lines of 80 characters.
 std::string ScreenText(const platform::Machine& machine);
+// The lines of the screen worth keeping once it is gone (in a terminal's
+// scrollback): the non-blank ones, without their trailing blanks.
+std::string KeptScreenLines(const platform::Machine& machine);
 void WriteScreenText(const platform::Machine& machine, const std::string& path);
 
 }  // namespace host

@@ -37,25 +37,6 @@ constexpr int kPumpsBeforeIdle = 30;
 // at once, so only one that answers nothing waits this long.
 constexpr std::chrono::milliseconds kAnswerLimit{1000};
 
-// Lines of the final screen worth keeping in the scrollback: the non-blank
-// ones, without their trailing blanks.
-std::string KeptLines(const platform::Machine& machine) {
-  const std::string text = ScreenText(machine);
-  std::string kept;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    std::string_view line(text.data() + start, end - start);
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    if (!line.empty()) {
-      kept += line;
-      kept += '\n';
-    }
-    start = end + 1;
-  }
-  return kept;
-}
-
 std::string_view GraphicsOption(Graphics graphics) {
   switch (graphics) {
     case Graphics::Kitty:
@@ -306,7 +287,7 @@ void TerminalFrontend::GiveBack() {
 void TerminalFrontend::Finish(platform::Machine& machine) {
   GiveBack();
   // What the program leaves on its screen stays readable in the scrollback.
-  TerminalSession::Write(KeptLines(machine));
+  TerminalSession::Write(KeptScreenLines(machine));
 }
 
 }  // namespace

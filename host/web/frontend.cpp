@@ -67,12 +67,12 @@ class WebFrontend final : public RealTimeFrontend {
     RealTimeFrontend::Elapse(machine, microseconds);
   }
 
-  void InputRequested(platform::Machine& machine) override {
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override {
     if (stopping_) {
-      platform::Frontend::InputRequested(machine);
+      platform::Frontend::InputRequested(machine, request);
       return;
     }
-    RealTimeFrontend::InputRequested(machine);
+    RealTimeFrontend::InputRequested(machine, request);
   }
 
   void SpeakerChanged(platform::Machine& machine) override {

@@ -1,6 +1,7 @@
 #include "host/window/frontend.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,12 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/realtime_frontend.h"
+#include "host/render/png.h"
 #include "host/render/renderer.h"
 #include "host/render/blink.h"
+#include "host/script/screen_capture.h"
 #include "host/window/keys.h"
 #include "host/window/mouse.h"
 #include "host/window/screen.h"
+#include "host/window/screenshot.h"
 #include "host/window/sdl_video.h"
 #include "host/window/speaker.h"
 #include "platform/cp866.h"
@@ -26,7 +31,6 @@ namespace host {
 namespace {
 
 constexpr const char* kTitle = "picture-test";
-constexpr const char* kCapturedTitle = "picture-test (Ctrl-F10 releases the mouse)";
 // What the shown frame was drawn from; the frame is drawn again only when
 // this changes.
 struct ShownState {
@@ -36,16 +40,24 @@ struct ShownState {
   friend bool operator==(const ShownState&, const ShownState&) = default;
 };
 
+bool Tracing() {
+  const char* trace = std::getenv("PT_TRACE_PRESENT");
+  return trace != nullptr && *trace != '\0';
+}
+
 class WindowFrontend final : public RealTimeFrontend {
  public:
   WindowFrontend(const Options& options, std::optional<ScriptPlayer> player)
       : RealTimeFrontend(std::move(player)),
         dots_(options.dots),
-        scripted_(options.keys.has_value()) {
+        aspect_(options.aspect),
+        scripted_(options.keys.has_value()),
+        muted_(options.mute) {
     const FrameSize frame = RenderedSize(dots_);
     pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height);
     scratch_.resize(pixels_.size());
-    screen_.emplace(frame, options.aspect, options.scale);
+    screen_.emplace(frame, options);
+    if (muted_) ShowState();
   }
 
   // A script's {at:MS} wants the frame's pace; a person waits as long as
@@ -55,10 +67,16 @@ class WindowFrontend final : public RealTimeFrontend {
   }
 
   void SpeakerChanged(platform::Machine& machine) override {
-    const std::uint32_t hertz = machine.speaker.Hertz();
+    const std::uint32_t hertz = muted_ ? 0 : machine.speaker.Hertz();
     // The sound device is opened for the first tone: a program that never
     // beeps starts faster and leaves the device alone.
-    if (!speaker_ && hertz != 0) speaker_.emplace();
+    if (!speaker_ && hertz != 0) {
+      speaker_.emplace();
+      if (!speaker_->HasDevice()) {
+        std::fprintf(stderr, "picture-test: no sound (%s); the run goes on without it\n",
+                     speaker_->Failure().c_str());
+      }
+    }
     if (speaker_) speaker_->SetHertz(hertz);
   }
 
@@ -74,13 +92,22 @@ class WindowFrontend final : public RealTimeFrontend {
   void WindowChanged(platform::Machine& machine, const SDL_WindowEvent& window);
   void UpdateFlags(platform::Machine& machine, std::uint16_t modifiers);
   void ReleaseMouse(platform::Machine& machine);
-  void TraceFirstFrame();
+  void ToggleMute(platform::Machine& machine);
+  void TakeScreenshot();
+  // The title tells what the window's own keys have changed.
+  void ShowState();
+  void TraceFrame();
+  void Trace(const char* what) const;
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
   SdlVideo video_;
   int dots_;
+  Aspect aspect_;
   // A key script times its actions by the frame: the program's waits keep to it.
   bool scripted_;
+  bool muted_;
+  // PT_TRACE_PRESENT set: keys and frames are traced on stderr for the benchmarks.
+  bool tracing_ = Tracing();
   std::optional<WindowScreen> screen_;
   std::optional<WindowSpeaker> speaker_;
   WindowMouse mouse_;
@@ -132,7 +159,7 @@ void WindowFrontend::Present(platform::Machine& machine) {
   }
   if (changed || !everShown_) {
     screen_->Show(pixels_);
-    if (!everShown_) TraceFirstFrame();
+    TraceFrame();
   } else if (redraw_) {
     screen_->Redraw();
   } else {
@@ -150,13 +177,19 @@ std::chrono::milliseconds WindowFrontend::IdleWait(const platform::Machine& mach
   return std::chrono::milliseconds((turn + 999) / 1000);
 }
 
-void WindowFrontend::TraceFirstFrame() {
-  // For measuring start-up: the wall time the first frame went to the window.
-  const char* trace = std::getenv("PT_TRACE_PRESENT");
-  if (trace == nullptr || *trace == '\0') return;
+void WindowFrontend::TraceFrame() {
+  if (!tracing_) return;
+  if (!everShown_) std::fprintf(stderr, "picture-test: renderer: %s\n", screen_->RendererName());
+  Trace(everShown_ ? "frame shown" : "first frame shown");
+}
+
+void WindowFrontend::Trace(const char* what) const {
+  // For measuring start-up and the time from a key to the screen: the wall
+  // time of each key and of each new frame in the window.
+  if (!tracing_) return;
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
-  std::fprintf(stderr, "picture-test: first frame shown at %lld.%06lld\n",
+  std::fprintf(stderr, "picture-test: %s at %lld.%06lld\n", what,
                static_cast<long long>(micro / 1'000'000),
                static_cast<long long>(micro % 1'000'000));
 }
@@ -166,6 +199,13 @@ void WindowFrontend::Finish(platform::Machine& machine) {
   speaker_.reset();
   screen_.reset();
   video_.Quit();
+  // What the program left on its screen (a report, often) outlives the
+  // window in the terminal it was started from.
+  if (isatty(STDOUT_FILENO) != 0) {
+    const std::string kept = KeptScreenLines(machine);
+    std::fwrite(kept.data(), 1, kept.size(), stdout);
+    std::fflush(stdout);
+  }
 }
 
 void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) {
@@ -197,9 +237,7 @@ void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) 
     default: {
       const bool captured = mouse_.Captured();
       mouse_.Handle(event, screen_->Shown(), machine.mouse);
-      if (mouse_.Captured() != captured) {
-        screen_->SetTitle(mouse_.Captured() ? kCapturedTitle : kTitle);
-      }
+      if (mouse_.Captured() != captured) ShowState();
       return;
     }
   }
@@ -208,6 +246,7 @@ void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) 
 void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent& key) {
   const auto modifiers = static_cast<std::uint16_t>(key.keysym.mod);
   const SDL_Scancode code = key.keysym.scancode;
+  Trace("key");
   UpdateFlags(machine, modifiers);
   textWanted_ = false;
   // The window's own keys reach no program.
@@ -218,6 +257,14 @@ void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent
   }
   if (code == SDL_SCANCODE_F10 && (modifiers & KMOD_CTRL) != 0) {
     ReleaseMouse(machine);
+    return;
+  }
+  if (code == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) TakeScreenshot();
+    return;
+  }
+  if (code == SDL_SCANCODE_F8 && (modifiers & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) ToggleMute(machine);
     return;
   }
   const PressedKey press = MapKeyDown(code, modifiers);
@@ -271,7 +318,39 @@ void WindowFrontend::UpdateFlags(platform::Machine& machine, std::uint16_t modif
 void WindowFrontend::ReleaseMouse(platform::Machine& machine) {
   if (!mouse_.Captured()) return;
   mouse_.Release(machine.mouse);
-  screen_->SetTitle(kTitle);
+  ShowState();
+}
+
+void WindowFrontend::ToggleMute(platform::Machine& machine) {
+  muted_ = !muted_;
+  // A tone already playing stops, or sounds on from here.
+  SpeakerChanged(machine);
+  ShowState();
+}
+
+void WindowFrontend::TakeScreenshot() {
+  // The frame on the screen now, whatever the program has written since.
+  if (!everShown_) return;
+  const FrameSize frame = RenderedSize(dots_);
+  std::filesystem::path path;
+  try {
+    path = ReserveScreenshotName(".");
+    const std::vector<std::uint32_t> shown = FrameAsShown(pixels_, frame, aspect_);
+    files::WriteWholeFile(
+        path.string(), EncodePng(shown, frame.width, static_cast<int>(shown.size()) / frame.width));
+    std::fprintf(stderr, "picture-test: screenshot %s\n", path.filename().c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "picture-test: no screenshot: %s\n", error.what());
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+  }
+}
+
+void WindowFrontend::ShowState() {
+  std::string title = kTitle;
+  if (mouse_.Captured()) title += " (Ctrl-F10 releases the mouse)";
+  if (muted_) title += " [sound off: Ctrl-F8]";
+  screen_->SetTitle(title.c_str());
 }
 
 }  // namespace

@@ -33,6 +33,21 @@ Placement PlaceFrame(FrameSize frame, Aspect aspect, FrameSize output) {
           size.height};
 }
 
+Placement FitFrame(FrameSize frame, Aspect aspect, FrameSize output) {
+  const FrameSize shape = ShownSize(frame, aspect, 1);
+  FrameSize size;
+  // The tighter side fills; the products stay far below int range.
+  if (shape.width * output.height > shape.height * output.width) {
+    size = {output.width,
+            std::max(1, (shape.height * output.width + shape.width / 2) / shape.width)};
+  } else {
+    size = {std::max(1, (shape.width * output.height + shape.height / 2) / shape.height),
+            output.height};
+  }
+  return {(output.width - size.width) / 2, (output.height - size.height) / 2, size.width,
+          size.height};
+}
+
 int LineRepeat(int frameHeight, int shownHeight) {
   return std::max(1, (shownHeight + frameHeight - 1) / frameHeight);
 }

@@ -23,6 +23,10 @@ int FittingScale(FrameSize frame, Aspect aspect, FrameSize bounds);
 // centred; when not even scale 1 fits, shrunk to fit, keeping its shape.
 Placement PlaceFrame(FrameSize frame, Aspect aspect, FrameSize output);
 
+// The frame filling an output of this size, at any scale, keeping its shape;
+// centred.
+Placement FitFrame(FrameSize frame, Aspect aspect, FrameSize output);
+
 // How many times each frame line is repeated before the lines are smoothed
 // to the height shown: the least whole number that reaches that height, so
 // a stretch by a fraction blurs one line at most instead of doubling some

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/window/renderer_choice.h"
+
 namespace host {
 
 namespace {
@@ -15,8 +17,31 @@ constexpr int kDesktopShare = 90;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// A whole scale asked for must leave the window on the display: a larger one
+// is refused rather than made (and paid for in memory).
+void CheckScaleFits(FrameSize frame, Aspect aspect, int scale) {
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(0, &display) != 0) return;
+  const auto fits = [&](int whole) {
+    const FrameSize size = ShownSize(frame, aspect, whole);
+    return size.width <= display.w && size.height <= display.h;
+  };
+  if (fits(scale)) return;
+  const FrameSize size = ShownSize(frame, aspect, scale);
+  const int largest = FittingScale(frame, aspect, {display.w, display.h});
+  throw std::runtime_error("--scale=" + std::to_string(scale) + " makes a window of " +
+                           std::to_string(size.width) + "x" + std::to_string(size.height) +
+                           ", larger than the display (" + std::to_string(display.w) + "x" +
+                           std::to_string(display.h) + "); " +
+                           (fits(largest) ? "--scale=" + std::to_string(largest) + " fits, " : "") +
+                           "--scale=fit fills it");
+}
+
 int StartScale(FrameSize frame, Aspect aspect, std::optional<int> scale) {
-  if (scale) return *scale;
+  if (scale) {
+    CheckScaleFits(frame, aspect, *scale);
+    return *scale;
+  }
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   return FittingScale(frame, aspect,
@@ -25,15 +50,17 @@ int StartScale(FrameSize frame, Aspect aspect, std::optional<int> scale) {
 
 }  // namespace
 
-WindowScreen::WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale)
-    : frame_(frame), aspect_(aspect) {
-  const FrameSize size = ShownSize(frame, aspect, StartScale(frame, aspect, scale));
+WindowScreen::WindowScreen(FrameSize frame, const Options& options)
+    : frame_(frame), aspect_(options.aspect), fit_(options.scaleToFit) {
+  const FrameSize size = ShownSize(frame, aspect_, StartScale(frame, aspect_, options.scale));
   // Hidden until the first frame is there to show.
+  std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                 size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+                                 size.height, flags));
   if (!window_) Fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_.get(), frame.width / 4, frame.height / 4);
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  renderer_.reset(CreateWindowRenderer(window_.get(), options.renderer));
   if (!renderer_) Fail("cannot draw in the window");
   RecreateTextures();
   SDL_DisplayMode mode{};
@@ -48,6 +75,11 @@ void WindowScreen::RecreateTextures() {
   frameTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
                                         SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
   if (!frameTexture_) Fail("cannot make a texture for the screen");
+}
+
+const char* WindowScreen::RendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "unknown";
 }
 
 void WindowScreen::Show(std::span<const std::uint32_t> pixels) {
@@ -74,10 +106,14 @@ std::uint32_t WindowScreen::WindowId() const {
   return SDL_GetWindowID(window_.get());
 }
 
+Placement WindowScreen::Place(FrameSize output) const {
+  return fit_ ? FitFrame(frame_, aspect_, output) : PlaceFrame(frame_, aspect_, output);
+}
+
 Placement WindowScreen::PlaceInOutput() const {
   FrameSize output;
   SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-  return PlaceFrame(frame_, aspect_, output);
+  return Place(output);
 }
 
 Placement WindowScreen::Shown() const {
@@ -85,7 +121,7 @@ Placement WindowScreen::Shown() const {
   FrameSize output, window;
   SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
   SDL_GetWindowSize(window_.get(), &window.width, &window.height);
-  const Placement placed = PlaceFrame(frame_, aspect_, output);
+  const Placement placed = Place(output);
   if (output.width <= 0 || output.height <= 0) return placed;
   return {placed.x * window.width / output.width, placed.y * window.height / output.height,
           placed.width * window.width / output.width,
@@ -110,17 +146,22 @@ void WindowScreen::Draw() {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer);
 
-  const int repeat = LineRepeat(frame_.height, shown.height);
-  const bool wholeWidth = shown.width % frame_.width == 0;
-  const bool wholeHeight = shown.height == frame_.height * repeat;
+  // Each pixel is first repeated a whole number of times (sharp), and only
+  // the step from there to the size shown is smoothed: a non-whole scale
+  // blurs one pixel's edge at most instead of doubling some pixels and not
+  // others.
+  const int columns = LineRepeat(frame_.width, shown.width);
+  const int lines = LineRepeat(frame_.height, shown.height);
+  const bool whole = shown.width == frame_.width * columns && shown.height == frame_.height * lines;
+  const bool repeated = columns > 1 || lines > 1;
   // Shrunk below scale 1, only smoothing keeps the picture readable.
-  SDL_SetTextureScaleMode(frame, wholeWidth ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_Texture* lines = nullptr;
-  if (wholeWidth && !wholeHeight) lines = LineTexture(shown.width, frame_.height * repeat);
-  if (lines != nullptr && SDL_SetRenderTarget(renderer, lines) == 0) {
+  SDL_SetTextureScaleMode(frame, whole || repeated ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_Texture* prescaled = nullptr;
+  if (!whole && repeated) prescaled = LineTexture(frame_.width * columns, frame_.height * lines);
+  if (prescaled != nullptr && SDL_SetRenderTarget(renderer, prescaled) == 0) {
     SDL_RenderCopy(renderer, frame, nullptr, nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, lines, nullptr, &target);
+    SDL_RenderCopy(renderer, prescaled, nullptr, &target);
   } else {
     SDL_RenderCopy(renderer, frame, nullptr, &target);
   }

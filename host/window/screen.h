@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window that shows rendered frames: a streaming texture drawn
-// at a whole scale, resizable, full screen on request.
+// at a whole scale or filling the window, resizable, full screen on request.
 
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
@@ -19,9 +19,11 @@ namespace host {
 
 class WindowScreen {
  public:
-  // Opens the window at this whole scale, or the largest that fits the
-  // desktop. Throws std::runtime_error when it cannot.
-  WindowScreen(FrameSize frame, Aspect aspect, std::optional<int> scale);
+  // Opens the window at the options' whole scale, or the largest that fits
+  // the desktop, with their aspect, renderer and full screen. Throws
+  // std::runtime_error when it cannot, or when the scale asked for makes a
+  // window larger than the display.
+  WindowScreen(FrameSize frame, const Options& options);
 
   // Shows a frame of the frame size, pixels as bytes R, G, B, A.
   void Show(std::span<const std::uint32_t> pixels);
@@ -37,6 +39,8 @@ class WindowScreen {
   std::chrono::microseconds RefreshPeriod() const { return refreshPeriod_; }
   // The renderer lost its textures; the next frame is drawn anew.
   void RecreateTextures();
+  // The name of the renderer SDL draws with ("software", "opengl" ...).
+  const char* RendererName() const;
 
  private:
   struct Destroy {
@@ -46,16 +50,19 @@ class WindowScreen {
   };
 
   Placement PlaceInOutput() const;
+  Placement Place(FrameSize output) const;
   SDL_Texture* LineTexture(int width, int height);
   void Draw();
 
   FrameSize frame_;
   Aspect aspect_;
+  bool fit_;
   std::chrono::microseconds refreshPeriod_{16'667};
   std::unique_ptr<SDL_Window, Destroy> window_;
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   std::unique_ptr<SDL_Texture, Destroy> frameTexture_;
-  // The frame with its lines repeated, smoothed from there to the height shown.
+  // The frame with its columns and lines repeated a whole number of times,
+  // smoothed from there to the size shown.
   std::unique_ptr<SDL_Texture, Destroy> lineTexture_;
   FrameSize lineTextureSize_;
 };

@@ -1,6 +1,7 @@
 #include "host/window/speaker.h"
 
 #include <SDL2/SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <span>
 
@@ -13,10 +14,19 @@ constexpr int kSampleRate = 48000;
 // woken too often.
 constexpr Uint16 kBufferSamples = 512;
 
+// ALSA reports every step of a failed search for a sound card on stderr; the
+// one line the frontend writes says enough.
+void QuietAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+               const char* /*format*/, ...) {}
+
 }  // namespace
 
 WindowSpeaker::WindowSpeaker() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  snd_lib_error_set_handler(&QuietAlsa);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failure_ = SDL_GetError();
+    return;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -28,6 +38,7 @@ WindowSpeaker::WindowSpeaker() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
+    failure_ = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

@@ -2,13 +2,14 @@
 // The emulated speaker on the host's sound device. The device's own thread
 // asks for samples; it shares only atomics with the program: the pitch, the
 // number of tones started, and the last tone after which it fell quiet.
-// Without a sound device the speaker stays silent.
+// Without a sound device the speaker stays silent, and says why once.
 
 #include <SDL2/SDL_audio.h>
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/window/tone.h"
 
@@ -22,6 +23,8 @@ class WindowSpeaker {
   WindowSpeaker& operator=(const WindowSpeaker&) = delete;
 
   bool HasDevice() const { return device_ != 0; }
+  // Why there is no device; empty when there is one.
+  const std::string& Failure() const { return failure_; }
   void SetHertz(std::uint32_t hertz);
   // Stops the device once a tone has faded, so silence costs no time.
   void Idle();
@@ -30,6 +33,7 @@ class WindowSpeaker {
   static void FillCallback(void* self, Uint8* stream, int length);
 
   SDL_AudioDeviceID device_ = 0;
+  std::string failure_;
   bool running_ = false;
   std::optional<ToneGenerator> tone_;  // used by the device's thread only
   std::atomic<std::uint32_t> hertz_{0};

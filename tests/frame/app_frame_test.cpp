@@ -26,9 +26,9 @@ std::vector<KeyStroke> Typed(const std::string& text) {
 // Types one key each time the program finds none waiting.
 class Typist : public platform::Frontend {
  public:
-  void InputRequested(platform::Machine& machine) override {
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override {
     if (keys.empty()) {
-      Frontend::InputRequested(machine);
+      Frontend::InputRequested(machine, request);
       return;
     }
     machine.keyboard.Push(keys.front());
@@ -78,20 +78,25 @@ TEST_F(AppFrameTest, EnterAcceptsTodaysDate) {
 }
 
 TEST_F(AppFrameTest, AnImpossibleDateGivesTheAlertAndAFreshField) {
-  typist.keys = {kBackspace};
-  for (const KeyStroke& k : Typed("31/02/1993")) typist.keys.push_back(k);
-  typist.keys.push_back(kEnter);
-  typist.keys.push_back(kEnter);
-  EXPECT_EQ(RunWithPrompt(nullptr), 0);
-  ASSERT_EQ(typist.alertScreens.size(), 1u);
-  const std::string alertRow(
-      reinterpret_cast<const char*>(typist.alertScreens[0].data()) + 19 * 160, 160);
-  std::string chars;
-  for (int x = 0; x < 80; ++x) chars += alertRow[x * 2];
-  EXPECT_NE(chars.find(std::string(platform::Cp866Literal{"Неверно задана дата"})),
-            std::string::npos);
-  // The second Enter took the fresh field: today's date.
-  EXPECT_EQ(dateDuringRun, 20261212);
+  // The last two pass the text check but lie outside the years DOS keeps.
+  for (const char* text : {"31/02/1993", "01/01/1900", "29/02/2100"}) {
+    typist.alertScreens.clear();
+    typist.keys = {kBackspace};
+    for (const KeyStroke& k : Typed(text)) typist.keys.push_back(k);
+    typist.keys.push_back(kEnter);
+    typist.keys.push_back(kEnter);
+    EXPECT_EQ(RunWithPrompt(nullptr), 0) << text;
+    ASSERT_EQ(typist.alertScreens.size(), 1u) << text;
+    const std::string alertRow(
+        reinterpret_cast<const char*>(typist.alertScreens[0].data()) + 19 * 160, 160);
+    std::string chars;
+    for (int x = 0; x < 80; ++x) chars += alertRow[x * 2];
+    EXPECT_NE(chars.find(std::string(platform::Cp866Literal{"Неверно задана дата"})),
+              std::string::npos)
+        << text;
+    // The second Enter took the fresh field: today's date.
+    EXPECT_EQ(dateDuringRun, 20261212) << text;
+  }
 }
 
 TEST_F(AppFrameTest, TheDateEnteredHoldsOnlyForTheRun) {

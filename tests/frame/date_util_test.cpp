@@ -64,10 +64,10 @@ class SystemDateTest : public MachineTest {};
 TEST_F(SystemDateTest, TodayAndSetGoThroughTheVirtualDosDate) {
   ASSERT_TRUE(machine.dos.SetDate(1993, 7, 5));
   EXPECT_EQ(frame::TodayDate(), 19930705);
-  frame::SetSystemDate(20240229);
+  EXPECT_TRUE(frame::SetSystemDate(20240229));
   EXPECT_EQ(frame::TodayDate(), 20240229);
   for (PackedDate refused : {19930231, 19791231, 21000101}) {
-    frame::SetSystemDate(refused);
+    EXPECT_FALSE(frame::SetSystemDate(refused)) << refused;
     EXPECT_EQ(frame::TodayDate(), 20240229) << refused;
   }
 }

@@ -27,10 +27,29 @@ TEST(WindowOptionsTest, AspectAndScaleShapeTheWindow) {
   EXPECT_EQ(chosen.options->aspect, host::Aspect::Square);
   EXPECT_EQ(chosen.options->scale, 3);
   EXPECT_EQ(chosen.options->arguments, std::vector<std::string>{"pic.put"});
+  EXPECT_FALSE(chosen.options->scaleToFit);
+
+  const auto fit = Parse({"--scale=fit", "--fullscreen"});
+  ASSERT_TRUE(fit.options);
+  EXPECT_TRUE(fit.options->scaleToFit);
+  EXPECT_FALSE(fit.options->scale);
+  EXPECT_TRUE(fit.options->fullScreen);
+}
+
+TEST(WindowOptionsTest, MuteStartsTheWindowSilent) {
+  EXPECT_FALSE(Parse({}).options->mute);
+  EXPECT_TRUE(Parse({"--mute"}).options->mute);
+}
+
+TEST(WindowOptionsTest, RendererIsChosenOrLeftToTheMachine) {
+  EXPECT_EQ(Parse({}).options->renderer, host::RendererChoice::Auto);
+  EXPECT_EQ(Parse({"--renderer=software"}).options->renderer, host::RendererChoice::Software);
+  EXPECT_EQ(Parse({"--renderer=gpu"}).options->renderer, host::RendererChoice::Gpu);
 }
 
 TEST(WindowOptionsTest, ShapesAndScalesOutsideTheChoiceAreRefused) {
-  for (const char* bad : {"--aspect=16:9", "--scale=0", "--scale=17", "--scale=two"}) {
+  for (const char* bad : {"--aspect=16:9", "--scale=0", "--scale=17", "--scale=two", "--scale=2x",
+                          "--scale=fitt", "--renderer=vulkan"}) {
     const auto result = Parse({bad});
     EXPECT_FALSE(result.options) << bad;
     EXPECT_EQ(result.exitCode, 2) << bad;

@@ -138,6 +138,18 @@ TEST_F(DemoTest, RecordsEveryAnswerInCallOrderAndPlaysItBackAtItsPace) {
   EXPECT_FALSE(input::InputState().DemoFile.IsOpen());
 }
 
+TEST_F(DemoTest, PlaybackWithNobodyAtTheKeyboardPacesEveryKeyAlike) {
+  machine.SetFrontend(nullptr);  // a bare PC: only a wait for a key gets an answer
+  WriteAll(demo, {'a', 'b', 'c', 'd'});
+  input::StartPlayback(demo.string());
+  for (char expected : {'a', 'b', 'c', 'd'}) {
+    const std::uint64_t start = Milliseconds();
+    EXPECT_EQ(GetKey(), expected);
+    EXPECT_EQ(Milliseconds() - start, 350u) << expected;
+  }
+  EXPECT_TRUE(machine.keyboard.Empty());
+}
+
 TEST_F(DemoTest, EmptyDemonstrationGivesTheReadReportAtTheFirstKey) {
   for (bool (*ask)() : {+[] { return GetKey() != 0; }, +[] { return KeyWaiting(); }}) {
     input::InitDef();
@@ -168,6 +180,24 @@ TEST_F(DemoTest, KeyWaitingRecordOtherThanZeroOrOneGivesTheSyncReport) {
   EXPECT_EQ(AttrAt(1, 10), 0x1E);           // cleared in the colours in force before
   EXPECT_GE(Milliseconds() - start, 250u);  // the bell sounded
   EXPECT_FALSE(input::InputState().DemoFile.IsOpen());
+}
+
+TEST_F(DemoTest, SyncReportShowsAControlByteAsItsGlyphInPlace) {
+  // Bell, backspace, line feed and carriage return: each is one cell of the line.
+  for (int record : {0x07, 0x08, 0x0A, 0x0D}) {
+    input::InitDef();
+    WriteAll(demo, {static_cast<std::uint8_t>(record)});
+    EXPECT_EQ(Run([&] {
+                input::StartPlayback(demo.string());
+                KeyWaiting();
+              }),
+              1);
+    EXPECT_EQ(Line(2), Text(kSyncError)) << record;
+    EXPECT_EQ(Line(3),
+              "Ch = " + std::string(1, static_cast<char>(record)) + "  " + std::to_string(record))
+        << record;
+    EXPECT_EQ(Line(4), "") << record;
+  }
 }
 
 TEST_F(DemoTest, CtrlCStopsPlaybackAtTheNextGetKeyOnTheWholeScreen) {

@@ -28,7 +28,7 @@ class ScriptFrontend : public platform::Frontend {
   void Type(std::initializer_list<platform::KeyStroke> keys) {
     script_.insert(script_.end(), keys.begin(), keys.end());
   }
-  void InputRequested(platform::Machine& machine) override {
+  void InputRequested(platform::Machine& machine, platform::InputRequest /*request*/) override {
     if (!script_.empty()) {
       machine.keyboard.Push(script_.front());
       script_.pop_front();

@@ -110,6 +110,74 @@ TEST(BuiltinFontTest, FramePiecesAndShadesHaveTheirExactPatterns) {
   for (const Case& c : cases) EXPECT_EQ(Glyph(c.code), c.lines) << std::hex << int{c.code};
 }
 
+// The strokes of a line-drawing piece: up, down, left, right; 0 none, 1 single, 2 double.
+struct Piece {
+  std::uint8_t code;
+  const char* arms;
+  int Arm(int side) const { return arms[side] - '0'; }
+};
+enum Side { kUp, kDown, kLeft, kRight };
+
+constexpr Piece kPieces[] = {
+    {0xB3, "1100"}, {0xB4, "1110"}, {0xB5, "1120"}, {0xB6, "2210"}, {0xB7, "0210"}, {0xB8, "0120"},
+    {0xB9, "2220"}, {0xBA, "2200"}, {0xBB, "0220"}, {0xBC, "2020"}, {0xBD, "2010"}, {0xBE, "1020"},
+    {0xBF, "0110"}, {0xC0, "1001"}, {0xC1, "1011"}, {0xC2, "0111"}, {0xC3, "1101"}, {0xC4, "0011"},
+    {0xC5, "1111"}, {0xC6, "1102"}, {0xC7, "2201"}, {0xC8, "2002"}, {0xC9, "0202"}, {0xCA, "2022"},
+    {0xCB, "0222"}, {0xCC, "2202"}, {0xCD, "0022"}, {0xCE, "2222"}, {0xCF, "1022"}, {0xD0, "2011"},
+    {0xD1, "0122"}, {0xD2, "0211"}, {0xD3, "2001"}, {0xD4, "1002"}, {0xD5, "0102"}, {0xD6, "0201"},
+    {0xD7, "2211"}, {0xD8, "1122"}, {0xD9, "1010"}, {0xDA, "0101"},
+};
+
+// The lit pixels of a glyph along one of its edges: a column as a mask of scan
+// lines, a scan line as its byte.
+unsigned Edge(std::uint8_t code, Side side) {
+  const auto glyph = Glyph(code);
+  if (side == kUp) return glyph.front();
+  if (side == kDown) return glyph.back();
+  const std::uint8_t bit = side == kLeft ? 0x80 : 0x01;
+  unsigned mask = 0;
+  for (std::size_t line = 0; line < glyph.size(); ++line)
+    if (glyph[line] & bit) mask |= 1u << line;
+  return mask;
+}
+
+TEST(BuiltinFontTest, LineDrawingPiecesMeetEveryNeighbourWithTheSameStroke) {
+  // Each piece beside every piece whose facing stroke is of the same kind: to
+  // its right and below it.
+  for (const Piece& a : kPieces) {
+    for (const Piece& b : kPieces) {
+      if (a.Arm(kRight) != 0 && a.Arm(kRight) == b.Arm(kLeft)) {
+        EXPECT_EQ(Edge(a.code, kRight), Edge(b.code, kLeft))
+            << std::hex << int{a.code} << " beside " << int{b.code};
+      }
+      if (a.Arm(kDown) != 0 && a.Arm(kDown) == b.Arm(kUp)) {
+        EXPECT_EQ(Edge(a.code, kDown), Edge(b.code, kUp))
+            << std::hex << int{a.code} << " above " << int{b.code};
+      }
+    }
+  }
+}
+
+TEST(BuiltinFontTest, LineDrawingPiecesLeaveTheEdgesWithoutAStrokeBlank) {
+  for (const Piece& piece : kPieces) {
+    for (Side side : {kUp, kDown, kLeft, kRight}) {
+      if (piece.Arm(side) == 0) {
+        EXPECT_EQ(Edge(piece.code, side), 0u) << std::hex << int{piece.code} << " side " << side;
+      } else {
+        EXPECT_NE(Edge(piece.code, side), 0u) << std::hex << int{piece.code} << " side " << side;
+      }
+    }
+  }
+}
+
+TEST(BuiltinFontTest, TheWideLettersAllReachTheLastColumn) {
+  for (int code : {0x84, 0x94, 0x99, 0xA4, 0xE4, 0xE9}) {  // Д Ф Щ д ф щ
+    const auto glyph = Glyph(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t b) { return b & 1; }))
+        << std::hex << code;
+  }
+}
+
 TEST(BuiltinFontTest, OnlyNulSpaceAndFfAreBlankAndNoLetterUsesTheLastLine) {
   for (int code = 0; code < 256; ++code) {
     const auto glyph = Glyph(static_cast<std::uint8_t>(code));

@@ -31,13 +31,13 @@ KeyStroke Char(char c) {
 // next edit; an editor still waiting long after gets Esc.
 class Typist : public platform::Frontend {
  public:
-  void InputRequested(platform::Machine& machine) override {
+  void InputRequested(platform::Machine& machine, platform::InputRequest request) override {
     if (!keys.empty()) {
       machine.keyboard.Push(keys.front());
       keys.erase(keys.begin());
       idle = 0;
     } else if (++idle > 1000) {
-      Frontend::InputRequested(machine);
+      Frontend::InputRequested(machine, request);
       idle = 0;
     }
   }
@@ -152,11 +152,11 @@ TEST_F(LineEditorTest, MaskShowsWhileEditingAndFieldEndsBlank) {
   // The screen is looked at once both keys are in: the editor then waits for a third.
   class Peek : public platform::Frontend {
    public:
-    void InputRequested(platform::Machine& m) override {
+    void InputRequested(platform::Machine& m, platform::InputRequest request) override {
       if (++requests == 4 && !seen) seen = m.video.Screen();
       if (requests == 1) m.keyboard.Push(Char('a'));
       if (requests == 2) m.keyboard.Push(Char('b'));
-      if (requests >= 4) Frontend::InputRequested(m);
+      if (requests >= 4) Frontend::InputRequested(m, request);
     }
     int requests = 0;
     std::optional<std::array<std::uint8_t, 4000>> seen;
@@ -185,9 +185,9 @@ TEST_F(LineEditorTest, FreshAndEditColours) {
   w->EditFresh = true;
   class Colours : public platform::Frontend {
    public:
-    void InputRequested(platform::Machine& m) override {
+    void InputRequested(platform::Machine& m, platform::InputRequest request) override {
       attrs.push_back(static_cast<std::uint8_t>(m.ReadTextCell(10, 5) >> 8));
-      Frontend::InputRequested(m);
+      Frontend::InputRequested(m, request);
     }
     std::vector<std::uint8_t> attrs;
   } colours;

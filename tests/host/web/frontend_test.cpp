@@ -72,7 +72,7 @@ class WebFrontendTest : public MachineTest {
 TEST_F(WebFrontendTest, KeysReachTheKeyboardBufferWithTheirShiftState) {
   page.batches.push_back({KeyDown("KeyF", "а", host::web_modifier::kLeftShift),
                           KeyDown("Insert", "Insert"), KeyDown("Escape", "Escape")});
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(machine.keyboard.Pop(), (platform::KeyStroke{0x21, 0xA0}));
   EXPECT_EQ(machine.keyboard.Pop(), (platform::KeyStroke{0x52, 0x00}));
   EXPECT_EQ(machine.keyboard.Pop(), (platform::KeyStroke{0x01, 0x1B}));
@@ -83,24 +83,24 @@ TEST_F(WebFrontendTest, KeysReachTheKeyboardBufferWithTheirShiftState) {
 
 TEST_F(WebFrontendTest, AFrameGoesToThePageOnlyWhenTheScreenChanged) {
   HideCursor();
-  frontend->InputRequested(machine);
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(page.frames, 1);
   EXPECT_EQ(page.lastFrameSize.width, 720);
   EXPECT_EQ(page.lastFrameSize.height, 400);
   machine.WriteTextCell(0, 0, 0x1F41);
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(page.frames, 2);
 }
 
 TEST_F(WebFrontendTest, AnIdleWaitSleepsUntilTheCursorTurnsAndNoLonger) {
   HideCursor();
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(page.waits.back(), milliseconds(1000));
   // The cursor turns 8 frames of a 70 Hz screen after time 0: 114.3 ms.
   machine.video.SetCursor(10, 10);
   machine.clock.AdvanceTo(110'000);
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(page.waits.back(), milliseconds(5));
 }
 
@@ -108,7 +108,7 @@ TEST_F(WebFrontendTest, AScriptedRunWaitsAFrameAtATime) {
   auto scripted = host::MakeWebFrontend(page, 9, host::ScriptPlayer(host::ParseKeyScript("")));
   machine.SetFrontend(scripted.get());
   HideCursor();
-  scripted->InputRequested(machine);
+  scripted->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(page.waits.back(), milliseconds(16));
   machine.SetFrontend(frontend.get());
 }
@@ -125,13 +125,13 @@ TEST_F(WebFrontendTest, MouseMotionIsScaledToTheShownScreenAndButtonsGoOnRelease
   PageEvent press = Of(Kind::MouseButton);
   press.down = true;
   page.batches.push_back({move, slow, slow, press});
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   // Two slow steps of 0.89 units each make one.
   EXPECT_EQ(machine.mouse.X(), 320 + 64 + 1);
   EXPECT_EQ(machine.mouse.Y(), 100 + 20);
   EXPECT_EQ(machine.mouse.Buttons(), 1);
   page.batches.push_back({Of(Kind::MouseReleased)});
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(machine.mouse.Buttons(), 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(WebFrontendTest, AStopEndsTheRunAsABreakWhoseRestTakesNoWallTime) {
   // What is left of the run (here an exit procedure's pause) passes at once,
   // and keys are answered without the user.
   frontend->Elapse(machine, 60'000'000);
-  frontend->InputRequested(machine);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_FALSE(machine.keyboard.Empty());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   ASSERT_FALSE(page.tones.empty());

@@ -47,6 +47,25 @@ TEST(WindowLayoutTest, TheFrameIsCentredAtAWholeScaleOrShrunkToFit) {
   }
 }
 
+TEST(WindowLayoutTest, FittedTheFrameFillsTheTighterSideAtAnyScale) {
+  struct Case {
+    FrameSize frame;
+    Aspect aspect;
+    FrameSize output;
+    Placement placement;
+  };
+  const Case cases[] = {
+      {kNineDots, Aspect::Monitor, {1024, 768}, {0, 0, 1024, 768}},
+      {kNineDots, Aspect::Monitor, {1600, 1000}, {133, 0, 1333, 1000}},
+      {kNineDots, Aspect::Square, {1000, 1000}, {0, 222, 1000, 556}},
+      {kEightDots, Aspect::Monitor, {300, 300}, {0, 37, 300, 225}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::FitFrame(c.frame, c.aspect, c.output), c.placement)
+        << c.output.width << "x" << c.output.height;
+  }
+}
+
 TEST(WindowLayoutTest, LinesRepeatByTheLeastWholeFactorThatReachesTheHeight) {
   EXPECT_EQ(host::LineRepeat(400, 400), 1);
   EXPECT_EQ(host::LineRepeat(400, 540), 2);
