@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "run_support.h"
 
 namespace {
@@ -39,6 +41,18 @@ TEST_F(StartupTest, BadOptionsExitWithTwo) {
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.mentions;
     EXPECT_NE(Read("stderr.txt").find(c.mentions), std::string::npos) << Read("stderr.txt");
+  }
+}
+
+TEST_F(StartupTest, HelpTeachesTheKeyScriptAndTheExitCodes) {
+  ASSERT_EQ(Run({"--help"}), 0);
+  const std::string help = Read("stdout.txt");
+  for (const char* part :
+       {"--display", "--keys",  "--dots",      "Set FILE",       "{Enter}",    "Esc",
+        "Backspace", "PgDn",    "F10",         "Ctrl-A..Ctrl-Z", "Ctrl-Enter", "not case-sensitive",
+        "{wait:MS}", "{at:MS}", "{shot:PATH}", "{move:DX,DY}",   "{rup}",      "Exit status",
+        "  203  ",   "  255  "}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }
 
