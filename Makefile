@@ -5,6 +5,7 @@
 #               each), every test, and every test once more under ASan+UBSan
 # make fuzz     builds the fuzzers with clang and runs each for FUZZ_SECONDS
 # make web      the program as a web page (see below)
+# make package  a .deb of the programs in $(BUILD)
 #
 # Packages are installed with apt-get where dpkg is found (with sudo when not
 # root); elsewhere README.md names the packages to install by hand.
@@ -21,9 +22,11 @@ PACKAGES      := cmake ninja-build g++ pkg-config libcli11-dev libvips-dev libsd
                  zlib1g-dev libpng-dev
 # What only the tests and benchmarks need.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev xvfb xauth xdotool x11-apps \
-                 tmux xterm kitty
+                 tmux xterm kitty bash-completion groff-base dpkg-dev
 # What the fuzzers need.
 FUZZ_PACKAGES := clang libclang-rt-dev
+# What making the .deb needs.
+PACKAGE_PACKAGES := dpkg-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -42,7 +45,8 @@ define install-missing
 	fi
 endef
 
-.PHONY: all run test deps test-deps fuzz-deps build build-tests build-asan build-fuzz fuzz clean
+.PHONY: all run test deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
+        package clean
 
 all: build
 
@@ -54,6 +58,9 @@ test-deps:
 
 fuzz-deps:
 	$(call install-missing,$(PACKAGES) $(FUZZ_PACKAGES))
+
+package-deps:
+	$(call install-missing,$(PACKAGES) $(PACKAGE_PACKAGES))
 
 # Only the two programs, also in a build that has the tests configured.
 build: deps
@@ -112,6 +119,11 @@ test: build-tests build-asan web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+package: package-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_OUT)
