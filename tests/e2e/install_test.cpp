@@ -73,6 +73,7 @@ class InstallTest : public RunTest {
       std::smatch match;
       if (std::regex_search(line, match, optionLine)) options.push_back(match[1]);
     }
+    EXPECT_GE(options.size(), 8u) << "the options of " << program << " --help were not found";
     return options;
   }
 
