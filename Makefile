@@ -1,7 +1,14 @@
-# make run   installs what the build needs, builds, and shows the bundled picture
-# make test  the same set-up, then every test, once more under ASan+UBSan, and
-#            every fuzzer briefly (FUZZ_CI_SECONDS each)
-# make fuzz  builds the fuzzers with clang and runs each for FUZZ_SECONDS
+# make          installs what building needs, builds picture-test and put-convert
+# make run      the same, then shows the bundled picture (ARGS='...' passes options)
+# make test     also the test tools: builds everything (the web page too) with
+#               warnings as errors, runs every fuzzer briefly (FUZZ_CI_SECONDS
+#               each), every test, and every test once more under ASan+UBSan
+# make fuzz     builds the fuzzers with clang and runs each for FUZZ_SECONDS
+# make web      the program as a web page (see below)
+# make package  a .deb of the programs in $(BUILD)
+#
+# Packages are installed with apt-get where dpkg is found (with sudo when not
+# root); elsewhere README.md names the packages to install by hand.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -9,33 +16,66 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CI_SECONDS ?= 20
 JOBS       ?= 2
-PACKAGES   := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libstb-dev libvips-dev \
-              libsdl2-dev libx11-dev libasound2-dev xvfb xauth xdotool x11-apps openbox libchafa-dev tmux \
-              zlib1g-dev libpng-dev xterm kitty clang libclang-rt-dev
+# What building and running the two programs needs.
+PACKAGES      := cmake ninja-build g++ pkg-config libcli11-dev libvips-dev libsdl2-dev libchafa-dev \
+                 zlib1g-dev libpng-dev libx11-dev libasound2-dev
+# What only the tests and benchmarks need.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev xvfb xauth xdotool x11-apps \
+                 tmux xterm kitty openbox bash-completion groff-base dpkg-dev
+# What the fuzzers need.
+FUZZ_PACKAGES := clang libclang-rt-dev
+# What making the .deb needs.
+PACKAGE_PACKAGES := dpkg-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test deps build build-asan build-fuzz fuzz clean
+# Installs the packages of $(1) that are missing.
+define install-missing
+	@if ! command -v dpkg-query >/dev/null 2>&1; then \
+	  echo "make: no dpkg here, so nothing is installed; README.md (Building and installing) names the packages"; \
+	else \
+	  missing=""; for p in $(1); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	  done; \
+	  if [ -n "$$missing" ]; then \
+	    echo "installing:$$missing"; \
+	    $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  fi; \
+	fi
+endef
+
+.PHONY: all run test deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
+        package clean
+
+all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call install-missing,$(PACKAGES))
 
+test-deps:
+	$(call install-missing,$(PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES))
+
+fuzz-deps:
+	$(call install-missing,$(PACKAGES) $(FUZZ_PACKAGES))
+
+package-deps:
+	$(call install-missing,$(PACKAGES) $(PACKAGE_PACKAGES))
+
+# Only the two programs, also in a build that has the tests configured.
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target picture-test put-convert
+
+build-tests: test-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPT_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON
+build-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DBUILD_TESTING=ON -DPT_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-build-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON
+build-fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON -DPT_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz: build-fuzz
@@ -60,7 +100,7 @@ web-deps:
 
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DPT_WEB_OUT=$(CURDIR)/$(WEB_OUT)
+	  -DPT_WEB_OUT=$(CURDIR)/$(WEB_OUT) $(WEB_WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web
@@ -72,11 +112,17 @@ run: build
 	cd samples && ../$(BUILD)/picture-test $(ARGS)
 
 # The fuzzers run first, so the test runners' summaries close the output.
-test: build build-asan web
+test: WEB_WERROR := -DPT_WERROR=ON
+test: build-tests build-asan web
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+package: package-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_OUT)

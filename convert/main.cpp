@@ -51,7 +51,7 @@ int Convert(const ConvertOptions& options) {
   if (options.invert) InvertBits(bitmap);
   const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
 
-  if (options.preview) std::cout << PreviewText(bitmap, *options.preview);
+  if (options.preview) std::cout << PreviewText(bitmap, *options.preview, TerminalColumns());
   if (options.output) {
     try {
       files::WriteWholeFile(*options.output,

@@ -15,7 +15,12 @@ enum class PreviewStyle {
 
 std::optional<PreviewStyle> PreviewStyleByName(const std::string& name);
 
-// UTF-8 lines, lit pixels as ink.
-std::string PreviewText(const Bitmap& bitmap, PreviewStyle style);
+// UTF-8 lines, lit pixels as ink, at most maxColumns characters wide: a
+// picture wider than that is shrunk, keeping the style's shape.
+std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, int maxColumns);
+
+// Where the preview goes: COLUMNS when set, else the width of the terminal
+// on standard output, error or input, else 80.
+int TerminalColumns();
 
 }  // namespace put_convert

@@ -28,6 +28,12 @@ std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
       if (host::WindowDisplayAvailable())
         return host::MakeWindowFrontend(options, std::move(player));
       if (host::TerminalAvailable()) return host::MakeTerminalFrontend(options, std::move(player));
+      // Headless is only of use to a script; a person would see nothing.
+      if (!player) {
+        throw std::runtime_error(
+            "no graphical display and no terminal to show the screen on; give --keys, or "
+            "--display=none to run without one");
+      }
       break;
     case Display::None:
       break;

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "host/script/key_script.h"
 
 namespace host {
 
@@ -45,6 +48,61 @@ std::optional<std::string> OptionWithEmptyValue(const CLI::App& app, int argc,
     }
   }
   return std::nullopt;
+}
+
+// Words of text in lines of at most 79 characters, each line begun by indent.
+std::string Wrapped(const std::string& text, const std::string& indent) {
+  constexpr std::size_t kWidth = 79;
+  std::string out, line = indent;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = indent;
+    }
+    if (line.size() > indent.size()) line += ' ';
+    line += word;
+  }
+  return out + line + "\n";
+}
+
+std::string HelpFooter() {
+  return "Options may stand anywhere on the line; a bare -- ends them.\n"
+         "Window keys: Ctrl-F5 screenshot (picture-test-NNN.png in the current folder), Ctrl-F8\n"
+         "sound off/on, Alt-Enter full screen, Ctrl-F10 releases the mouse.\n"
+         "\n"
+         "Arguments: PICTURE.PUT to show (default TEST_FT.PUT in the current folder; names\n"
+         "are case-sensitive), or Set FILE / Demo FILE (see the manual page).\n"
+         "\n"
+         "Key script (--keys): keys and actions, taken in order. The script moves on each\n"
+         "time the program asks for a key that is not waiting: it carries out the\n"
+         "actions it has reached, then types its next key.\n"
+         "  a, 7, Ж        that character's key (Cyrillic as its CP866 code)\n"
+         "  {{ }}          the braces themselves\n"
+         "  {NAME}         a named key; names are not case-sensitive:\n" +
+         Wrapped(KeyNames(), "                 ") +
+         "  {wait:MS}      let MS emulated milliseconds pass\n"
+         "  {at:MS}        hold until the emulated clock reads MS, then run the actions\n"
+         "                 after it at that moment\n"
+         "  {dump:PATH}    write the screen as a 4000-byte image\n"
+         "  {text:PATH}    write the screen as 25 lines of UTF-8 text\n"
+         "  {shot:PATH}    write the screen as a PNG, as shown\n"
+         "  {vga:PATH}     write the palette, font blocks and cursor as JSON\n"
+         "  {type:TEXT}    type the keys of TEXT at once, ahead of the program\n"
+         "  {move:DX,DY}   move the mouse; {ldown} {lup} {rdown} {rup} work its buttons\n"
+         "Actions after the last key run on the screen the program leaves. Headless\n"
+         "runs answer a key request past the end of the script with Esc after one\n"
+         "emulated second.\n"
+         "Example: picture-test --display=none --keys='{shot:s.png}{Enter}' SPHERE.PUT\n"
+         "\n"
+         "Exit status:\n"
+         "  0    the program ended, also after the \"no picture file\" alert\n"
+         "  1    a demonstration file (Set, Demo) could not be made, opened, written or read\n"
+         "  2    a bad option or key script, nothing to show the screen on, a --screen or\n"
+         "       --sound file that cannot be used, or a capture that could not be written\n"
+         "  203  the program ran out of memory (reported as Runtime error 203)\n"
+         "  255  a break: Ctrl-\\ or a signal in a terminal, or the window closed\n";
 }
 
 }  // namespace
@@ -95,10 +153,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       ->check(CLI::IsMember({"auto", "software", "gpu"}));
   app.add_flag("--mute", options.mute, "window: start without sound (Ctrl-F8 turns it on and off)");
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
-  app.footer(
-      "Options may stand anywhere on the line; a bare -- ends them.\n"
-      "Window keys: Ctrl-F5 screenshot (picture-test-NNN.png in the current folder), Ctrl-F8 "
-      "sound off/on,\nAlt-Enter full screen, Ctrl-F10 releases the mouse.");
+  app.footer(HelpFooter());
 
   if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
     std::cerr << "picture-test: " << *name << " needs a value; it was given an empty one\n";

@@ -34,13 +34,31 @@ constexpr std::array<std::pair<std::string_view, KeyStroke>, 25> kNamedKeys = {{
     {"Ctrl-Enter", {0x1C, 0x0A}},
 }};
 
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names in a script are written by hand, so {enter} and {ESC} are {Enter} and {Esc}.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view kActionNames =
+    "wait:MS at:MS dump:PATH text:PATH shot:PATH vga:PATH type:TEXT move:DX,DY ldown lup rdown "
+    "rup";
+
 std::optional<KeyStroke> NamedKey(std::string_view name) {
   for (const auto& [keyName, key] : kNamedKeys) {
-    if (keyName == name) return key;
+    if (SameName(keyName, name)) return key;
   }
   // Ctrl-A .. Ctrl-Z type the control codes 1..26 on the letter's key.
-  if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z') {
-    return CtrlLetterKey(static_cast<std::uint8_t>(name[5]));
+  if (name.size() == 6 && SameName(name.substr(0, 5), "Ctrl-")) {
+    const char letter = AsciiLower(name[5]);
+    if (letter >= 'a' && letter <= 'z') return CtrlLetterKey(static_cast<std::uint8_t>(letter));
   }
   return std::nullopt;
 }
@@ -89,27 +107,28 @@ ScriptStep ParseToken(std::string_view token) {
   const std::string_view arg = colon == std::string_view::npos ? "" : token.substr(colon + 1);
   using Kind = ScriptStep::Kind;
   if (colon != std::string_view::npos) {
-    if (name == "wait" || name == "at") {
-      step.kind = name == "wait" ? Kind::Wait : Kind::At;
+    if (SameName(name, "wait") || SameName(name, "at")) {
+      step.kind = SameName(name, "wait") ? Kind::Wait : Kind::At;
       step.milliseconds = ParseMilliseconds(arg, token);
       return step;
     }
-    if (name == "dump" || name == "text" || name == "shot" || name == "vga") {
+    if (SameName(name, "dump") || SameName(name, "text") || SameName(name, "shot") ||
+        SameName(name, "vga")) {
       if (arg.empty())
         throw KeyScriptError("missing path in key script token {" + std::string(token) + "}");
-      step.kind = name == "dump"   ? Kind::Dump
-                  : name == "text" ? Kind::Text
-                  : name == "shot" ? Kind::Shot
-                                   : Kind::Vga;
+      step.kind = SameName(name, "dump")   ? Kind::Dump
+                  : SameName(name, "text") ? Kind::Text
+                  : SameName(name, "shot") ? Kind::Shot
+                                           : Kind::Vga;
       step.path = std::string(arg);
       return step;
     }
-    if (name == "type") {
+    if (SameName(name, "type")) {
       step.kind = Kind::Type;
       step.keys = KeysOfText(arg);
       return step;
     }
-    if (name == "move") {
+    if (SameName(name, "move")) {
       const std::size_t comma = arg.find(',');
       if (comma == std::string_view::npos)
         throw KeyScriptError("key script token {" + std::string(token) + "} needs DX,DY");
@@ -118,16 +137,19 @@ ScriptStep ParseToken(std::string_view token) {
       step.dy = ParseInt(arg.substr(comma + 1), token);
       return step;
     }
-  } else if (name == "ldown" || name == "lup" || name == "rdown" || name == "rup") {
+  } else if (SameName(name, "ldown") || SameName(name, "lup") || SameName(name, "rdown") ||
+             SameName(name, "rup")) {
     step.kind = Kind::Button;
-    step.button = name[0] == 'l' ? 0 : 1;
-    step.down = name.substr(1) == "down";
+    step.button = AsciiLower(name[0]) == 'l' ? 0 : 1;
+    step.down = SameName(name.substr(1), "down");
     return step;
   } else if (const auto key = NamedKey(name)) {
     step.key = *key;
     return step;
   }
-  throw KeyScriptError("unknown key script token {" + std::string(token) + "}");
+  throw KeyScriptError("unknown key script token {" + std::string(token) +
+                       "}; key names (in any case): " + KeyNames() +
+                       "; actions: " + std::string(kActionNames));
 }
 
 ScriptStep KeyStep(KeyStroke key) {
@@ -137,6 +159,16 @@ ScriptStep KeyStep(KeyStroke key) {
 }
 
 }  // namespace
+
+std::string KeyNames() {
+  std::string names;
+  for (const auto& [name, key] : kNamedKeys) {
+    if (name == "Ctrl-Enter") names += "Ctrl-A..Ctrl-Z ";
+    names += std::string(name) + " ";
+  }
+  names.pop_back();
+  return names;
+}
 
 KeyStroke CtrlLetterKey(std::uint8_t letter) {
   const auto upper = static_cast<std::uint8_t>(letter & ~0x20);

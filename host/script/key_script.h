@@ -2,7 +2,7 @@
 // Key scripts: the keys and actions that drive a run without a user.
 //
 //   a                 a key (UTF-8 Cyrillic types its CP866 byte)
-//   {Enter} {F1} ...  a named key; {{ and }} are literal braces
+//   {Enter} {F1} ...  a named key, in any case; {{ and }} are literal braces
 //   {wait:MS}         let MS virtual milliseconds pass
 //   {at:MS}           hold until the virtual clock reads MS; the actions right
 //                     after it run at that moment, whatever the program does
@@ -43,6 +43,10 @@ class KeyScriptError : public std::runtime_error {
 
 // Throws KeyScriptError naming the bad token.
 std::vector<ScriptStep> ParseKeyScript(std::string_view script);
+
+// The names of the keys a script can name, for help and errors:
+// "Enter Esc ... F10 Ctrl-A..Ctrl-Z Ctrl-Enter".
+std::string KeyNames();
 
 // The keystroke a character makes on a US keyboard (Cyrillic as its CP866 code).
 platform::KeyStroke KeyForCharacter(std::uint8_t cp866);

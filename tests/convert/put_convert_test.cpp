@@ -287,13 +287,68 @@ TEST_F(PutConvertTest, BadInputFailsWithOneLineAndLeavesTheOldPictureAlone) {
 
 TEST_F(PutConvertTest, PreviewDrawsTheBitsWithoutWritingAFile) {
   WritePng("in.png", 12, 3, 1, CornersPattern());
-  const RunResult quadrants = Convert({"--dither=none", "--aspect=1", "--preview", "in.png"});
+  const RunResult quadrants =
+      Convert({"--dither=none", "--aspect=1", "--preview", "in.png"}, "COLUMNS=80 ");
   ASSERT_EQ(0, quadrants.exitCode) << quadrants.err;
   EXPECT_EQ("▘    ▗\n▀▀▀▀▀▀\n12x3 pixels, 2x1 cells (2 of 255), 10 bytes\n", quadrants.out);
-  const RunResult halves = Convert({"--dither=none", "--aspect=1", "--preview=halves", "in.png"});
+  const RunResult halves =
+      Convert({"--dither=none", "--aspect=1", "--preview=halves", "in.png"}, "COLUMNS=80 ");
   EXPECT_EQ("▀          ▄\n▀▀▀▀▀▀▀▀▀▀▀▀\n12x3 pixels, 2x1 cells (2 of 255), 10 bytes\n",
             halves.out);
   EXPECT_EQ(std::vector<std::string>{"in.png"}, Files());
+}
+
+// The lines of a preview as code points, without the summary line.
+std::vector<std::u32string> PreviewLines(const std::string& out) {
+  std::vector<std::u32string> lines(1);
+  for (std::size_t i = 0; i < out.size();) {
+    const auto lead = static_cast<std::uint8_t>(out[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length && i + k < out.size(); ++k) {
+      code = code << 6 | (static_cast<std::uint8_t>(out[i + k]) & 0x3Fu);
+    }
+    i += length;
+    if (code == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += static_cast<char32_t>(code);
+    }
+  }
+  lines.pop_back();  // after the last line end
+  lines.pop_back();  // the summary
+  return lines;
+}
+
+// A banner wider than the terminal is shrunk to its width, keeping its shape
+// and which side is lit; a narrow picture keeps one character per 2x2 pixels.
+TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidth) {
+  constexpr int kWidth = 536, kHeight = 48;
+  std::vector<std::uint8_t> pixels(kWidth * kHeight, 0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth / 2; ++x) pixels[y * kWidth + x] = 255;
+  }
+  WritePng("in.png", kWidth, kHeight, 1, pixels);
+  struct Case {
+    const char* columns;
+    std::size_t width, height;
+  };
+  // 268 characters by 24 at full size.
+  const Case cases[] = {
+      {"COLUMNS=40 ", 40, 4}, {"COLUMNS=134 ", 134, 12}, {"COLUMNS=300 ", 268, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    const RunResult run =
+        Convert({"--dither=none", "--aspect=1", "--preview", "in.png"}, c.columns, "");
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const auto lines = PreviewLines(run.out);
+    ASSERT_EQ(c.height, lines.size()) << run.out;
+    for (const auto& line : lines) {
+      ASSERT_EQ(c.width, line.size()) << run.out;
+      EXPECT_EQ(std::u32string(c.width / 2, U'█'), line.substr(0, c.width / 2)) << run.out;
+      EXPECT_EQ(std::u32string(c.width / 2, U' '), line.substr(c.width - c.width / 2)) << run.out;
+    }
+  }
 }
 
 TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "run_support.h"
 
 namespace {
@@ -40,6 +44,40 @@ TEST_F(StartupTest, BadOptionsExitWithTwo) {
     EXPECT_EQ(Run(c.args), 2) << c.mentions;
     EXPECT_NE(Read("stderr.txt").find(c.mentions), std::string::npos) << Read("stderr.txt");
   }
+}
+
+TEST_F(StartupTest, HelpTeachesTheKeyScriptAndTheExitCodes) {
+  ASSERT_EQ(Run({"--help"}), 0);
+  const std::string help = Read("stdout.txt");
+  for (const char* part :
+       {"--display", "--keys",  "--dots",      "Set FILE",       "{Enter}",    "Esc",
+        "Backspace", "PgDn",    "F10",         "Ctrl-A..Ctrl-Z", "Ctrl-Enter", "not case-sensitive",
+        "{wait:MS}", "{at:MS}", "{shot:PATH}", "{move:DX,DY}",   "{rup}",      "Exit status",
+        "  203  ",   "  255  "}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+// With no display and no terminal, auto would show nothing to anybody: only a
+// script may run that way.
+TEST_F(StartupTest, AutoDisplayWithNothingToShowOnNeedsAScript) {
+  std::filesystem::copy_file(Sample("TEST_FT.PUT"), dir / "TEST_FT.PUT");
+  const auto runAuto = [this](const std::string& extra) {
+    const std::string command =
+        "cd " + Quote(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm " +
+        Quote(PT_BINARY) + " --display=auto " + extra + " </dev/null >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(runAuto(""), 2);
+  const std::string err = Read("stderr.txt");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_TRUE(err.starts_with("picture-test: ")) << err;
+  EXPECT_NE(err.find("--keys"), std::string::npos) << err;
+  EXPECT_EQ(Read("stdout.txt"), "");
+
+  EXPECT_EQ(runAuto("--keys={text:s.txt}"), 0) << Read("stderr.txt");
+  EXPECT_NE(Read("s.txt").find("TEST_FT.PUT"), std::string::npos);
 }
 
 // An empty value is refused, and never takes the next argument as its value.

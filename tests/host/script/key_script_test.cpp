@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <utility>
+
 namespace {
 
 using host::ParseKeyScript;
@@ -19,6 +23,46 @@ TEST(KeyScriptTest, KeysNamedKeysAndBraces) {
   EXPECT_EQ(steps[5].key, (platform::KeyStroke{0x2E, 3}));
   EXPECT_EQ(steps[6].key, (platform::KeyStroke{0x1C, 10}));
   EXPECT_EQ(steps[7].key, (platform::KeyStroke{0x44, 0}));
+}
+
+TEST(KeyScriptTest, NamesInAnyCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{enter}", "{Enter}"},   {"{ESC}", "{Esc}"},
+      {"{pgdn}", "{PgDn}"},     {"{f10}", "{F10}"},
+      {"{ctrl-c}", "{Ctrl-C}"}, {"{CTRL-enter}", "{Ctrl-Enter}"},
+      {"{LDown}", "{ldown}"},   {"{RUP}", "{rup}"},
+      {"{Wait:5}", "{wait:5}"}, {"{DUMP:A.bin}", "{dump:A.bin}"},
+  };
+  for (const auto& [written, canonical] : cases) {
+    SCOPED_TRACE(written);
+    const auto steps = ParseKeyScript(written);
+    const auto expected = ParseKeyScript(canonical);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, expected[0].kind);
+    EXPECT_EQ(steps[0].key, expected[0].key);
+    EXPECT_EQ(steps[0].button, expected[0].button);
+    EXPECT_EQ(steps[0].down, expected[0].down);
+    EXPECT_EQ(steps[0].milliseconds, expected[0].milliseconds);
+    EXPECT_EQ(steps[0].path, expected[0].path);
+  }
+}
+
+// The list that help and errors show is the list the parser takes.
+TEST(KeyScriptTest, EveryListedKeyNameIsTaken) {
+  std::istringstream names(host::KeyNames());
+  std::string name;
+  int count = 0;
+  while (names >> name) {
+    if (name == "Ctrl-A..Ctrl-Z") {
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        EXPECT_NO_THROW(ParseKeyScript(std::string("{Ctrl-") + letter + "}"));
+      }
+      continue;
+    }
+    EXPECT_NO_THROW(ParseKeyScript("{" + name + "}")) << name;
+    ++count;
+  }
+  EXPECT_EQ(count, 25);
 }
 
 TEST(KeyScriptTest, CyrillicTypesCp866) {
@@ -63,8 +107,13 @@ TEST(KeyScriptTest, BadTokensAreNamed) {
   }
   try {
     ParseKeyScript("ab{Foo}");
+    ADD_FAILURE();
   } catch (const host::KeyScriptError& error) {
-    EXPECT_NE(std::string(error.what()).find("{Foo}"), std::string::npos);
+    const std::string message = error.what();
+    EXPECT_NE(message.find("{Foo}"), std::string::npos);
+    // The refusal teaches the valid names.
+    EXPECT_NE(message.find(host::KeyNames()), std::string::npos) << message;
+    EXPECT_NE(message.find("wait:MS"), std::string::npos) << message;
   }
 }
 

@@ -1,0 +1,239 @@
+// The programs as a user gets them: installed under a prefix, or packed as a .deb.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::RunTest;
+
+// Every file the installation holds, relative to its prefix.
+const std::set<std::string> kInstalledFiles = {
+    "bin/picture-test",
+    "bin/put-convert",
+    "share/applications/picture-test.desktop",
+    "share/bash-completion/completions/picture-test",
+    "share/bash-completion/completions/put-convert",
+    "share/icons/hicolor/128x128/apps/picture-test.png",
+    "share/man/man1/picture-test.1",
+    "share/man/man1/put-convert.1",
+    "share/picture-test/HILLS.PUT",
+    "share/picture-test/MOON.PUT",
+    "share/picture-test/SPHERE.PUT",
+    "share/picture-test/TEST_FT.PUT",
+};
+
+bool Found(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class InstallTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    prefix = dir / "prefix";
+    ASSERT_EQ(Shell(std::string(PT_CMAKE) + " --install " + Quote(PT_BUILD_DIR) + " --prefix " +
+                    Quote(prefix.string())),
+              0)
+        << Read("stderr.txt");
+  }
+
+  // Runs a shell command in dir; its output goes to stdout.txt and stderr.txt.
+  int Shell(const std::string& command) {
+    const std::string line = "cd " + Quote(dir.string()) + " && { " + command + " ; } >" +
+                             Quote((dir / "stdout.txt").string()) + " 2>" +
+                             Quote((dir / "stderr.txt").string()) + " </dev/null";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Installed(const std::string& path) const {
+    std::ifstream in(prefix / path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // The long options a program's --help lists, as --name.
+  std::vector<std::string> HelpOptions(const std::string& program) {
+    EXPECT_EQ(Shell(Quote((prefix / "bin" / program).string()) + " --help"), 0);
+    std::vector<std::string> options;
+    const std::regex optionLine(R"(^\s+(?:-\w,)?(--[a-z-]+))");
+    std::istringstream help(Read("stdout.txt"));
+    for (std::string line; std::getline(help, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, optionLine)) options.push_back(match[1]);
+    }
+    EXPECT_GE(options.size(), 8u) << "the options of " << program << " --help were not found";
+    return options;
+  }
+
+  fs::path prefix;
+};
+
+TEST_F(InstallTest, PutsEveryFileInItsPlace) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    if (!entry.is_directory()) files.insert(fs::relative(entry.path(), prefix).string());
+  }
+  EXPECT_EQ(files, kInstalledFiles);
+  for (const char* program : {"bin/picture-test", "bin/put-convert"}) {
+    EXPECT_NE(fs::status(prefix / program).permissions() & fs::perms::others_exec, fs::perms::none);
+  }
+  // The desktop entry starts the program in this installation's samples.
+  const std::string desktop = Installed("share/applications/picture-test.desktop");
+  EXPECT_NE(desktop.find("\nPath=" + (prefix / "share/picture-test").string() + "\n"),
+            std::string::npos)
+      << desktop;
+  EXPECT_NE(desktop.find("\nExec=picture-test "), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("\nIcon=picture-test\n"), std::string::npos) << desktop;
+  // A 128x128 PNG, drawn by the program.
+  const std::string icon = Installed("share/icons/hicolor/128x128/apps/picture-test.png");
+  ASSERT_GE(icon.size(), 24u);
+  EXPECT_EQ(icon.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(icon.substr(16, 8), std::string("\0\0\0\x80\0\0\0\x80", 8));
+}
+
+// The first run a user makes: the installed program, in the installed
+// samples' folder, shows the default picture.
+TEST_F(InstallTest, InstalledProgramShowsTheInstalledSample) {
+  const fs::path samples = prefix / "share/picture-test";
+  const std::string run = "cd " + Quote(samples.string()) + " && " +
+                          Quote((prefix / "bin/picture-test").string()) + " --display=none " +
+                          Quote("--keys={dump:" + (dir / "wait.bin").string() +
+                                "}{Enter}{text:" + (dir / "end.txt").string() + "}");
+  ASSERT_EQ(Shell(run), 0) << Read("stderr.txt");
+  // The picture's first cell, code 1 in white on blue, where the window shows it.
+  const std::string wait = Read("wait.bin");
+  ASSERT_EQ(wait.size(), 4000u);
+  EXPECT_EQ(wait.substr(6 * 160 + 6 * 2, 2), std::string("\x01\x1F", 2));
+  EXPECT_NE(Read("end.txt").find("режиме TEST_FT.PUT"), std::string::npos) << Read("end.txt");
+
+  ASSERT_EQ(Shell(Quote((prefix / "bin/put-convert").string()) + " --version"), 0);
+  EXPECT_NE(Read("stdout.txt").find("put-convert "), std::string::npos);
+}
+
+TEST_F(InstallTest, ManPagesDescribeEveryOption) {
+  for (const std::string program : {"picture-test", "put-convert"}) {
+    SCOPED_TRACE(program);
+    const std::string page = Installed("share/man/man1/" + program + ".1");
+    for (const std::string& option : HelpOptions(program)) {
+      const std::string written = "\\-\\-" + option.substr(2);
+      EXPECT_NE(page.find(written), std::string::npos) << option;
+    }
+    for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH EXIT STATUS", ".SH EXAMPLES"}) {
+      EXPECT_NE(page.find(section), std::string::npos) << section;
+    }
+    if (Found("groff")) {
+      // Warnings of the formatter are faults of the page.
+      EXPECT_EQ(Shell("LC_ALL=C.UTF-8 groff -man -ww -z " +
+                      Quote((prefix / "share/man/man1" / (program + ".1")).string())),
+                0);
+      EXPECT_EQ(Read("stderr.txt"), "");
+    }
+  }
+  const std::string page = Installed("share/man/man1/picture-test.1");
+  for (const char* part :
+       {".SH KEY SCRIPTS", "Ctrl-Enter", "PgDn", "{shot:", "Set and Demo", "255"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+}
+
+TEST_F(InstallTest, BashCompletesOptionsValuesAndPictures) {
+  const fs::path helpers = "/usr/share/bash-completion/bash_completion";
+  if (!fs::exists(helpers)) GTEST_SKIP() << "bash-completion is not installed";
+  // A folder of its own, as folders are offered too.
+  const fs::path work = dir / "work";
+  fs::create_directory(work);
+  for (const char* name : {"HOLIDAY.PUT", "notes.txt", "photo.png"}) std::ofstream(work / name);
+  struct Case {
+    std::string program;
+    std::vector<std::string> words;  // as bash splits them, the last being completed
+    std::string expected;            // the completions, sorted, space-separated
+  };
+  const Case cases[] = {
+      {"picture-test", {"--dis"}, "--display="},
+      {"picture-test", {"--display", "=", "w"}, "window"},
+      {"picture-test", {"--aspect", "=", ""}, "4:3 square"},
+      {"picture-test", {"--dots", "=", ""}, "8 9"},
+      {"picture-test", {""}, "Demo HOLIDAY.PUT Set"},
+      {"picture-test", {"Set", "n"}, "notes.txt"},
+      {"put-convert", {"--di"}, "--dither="},
+      {"put-convert", {"--dither", "=", "o"}, "ordered"},
+      {"put-convert", {"--preview", "=", "h"}, "halves"},
+      {"put-convert", {""}, "photo.png"},
+      {"put-convert", {"photo.png", ""}, "HOLIDAY.PUT"},
+  };
+  for (const Case& c : cases) {
+    std::string words = c.program, line = c.program;
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      words += ' ';
+      words += Quote(c.words[i]);
+      line += (c.words[i] == "=" || (i > 0 && c.words[i - 1] == "=") ? "" : " ") + c.words[i];
+    }
+    SCOPED_TRACE(line);
+    const std::string function = c.program == "picture-test" ? "_picture_test" : "_put_convert";
+    const std::string script =
+        "cd " + Quote(work.string()) + " && source " + helpers.string() + " && source " +
+        Quote((prefix / "share/bash-completion/completions" / c.program).string()) +
+        " && COMP_WORDS=(" + words + ") && COMP_CWORD=" + std::to_string(c.words.size()) +
+        " && COMP_LINE=" + Quote(line) +
+        " && COMP_POINT=${#COMP_LINE}"
+        // Outside of bash's own completion, compopt refuses to work.
+        " && compopt() { :; } && " +
+        function + "; printf '%s\\n' \"${COMPREPLY[@]}\" | sort | paste -sd ' '";
+    ASSERT_EQ(Shell("bash -c " + Quote(script)), 0) << Read("stderr.txt");
+    std::string out = Read("stdout.txt");
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    EXPECT_EQ(out, c.expected);
+  }
+  // Every option the programs take is offered.
+  for (const std::string program : {"picture-test", "put-convert"}) {
+    const std::string completion = Installed("share/bash-completion/completions/" + program);
+    for (const std::string& option : HelpOptions(program)) {
+      EXPECT_NE(completion.find(option), std::string::npos) << program << " " << option;
+    }
+  }
+}
+
+// The .deb holds what the installation holds, under /usr.
+TEST_F(InstallTest, DebianPackageHoldsTheInstalledFiles) {
+  if (!Found("dpkg-deb") || !Found("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-dev is not installed";
+  const fs::path packages = dir / "packages";
+  ASSERT_EQ(Shell(std::string(PT_CPACK) + " -G DEB -B " + Quote(packages.string()) + " --config " +
+                  Quote(std::string(PT_BUILD_DIR) + "/CPackConfig.cmake")),
+            0)
+      << Read("stdout.txt") << Read("stderr.txt");
+  std::vector<fs::path> debs;
+  for (const auto& entry : fs::directory_iterator(packages)) {
+    if (entry.path().extension() == ".deb") debs.push_back(entry.path());
+  }
+  ASSERT_EQ(debs.size(), 1u);
+  ASSERT_EQ(Shell("dpkg-deb --fsys-tarfile " + Quote(debs[0].string()) + " | tar -t"), 0);
+  std::set<std::string> files;
+  std::istringstream listing(Read("stdout.txt"));
+  for (std::string line; std::getline(listing, line);) {
+    if (!line.empty() && line.back() != '/') files.insert(line);
+  }
+  std::set<std::string> expected;
+  for (const std::string& file : kInstalledFiles) expected.insert("./usr/" + file);
+  EXPECT_EQ(files, expected);
+
+  ASSERT_EQ(Shell("dpkg-deb --field " + Quote(debs[0].string()) + " Package Depends"), 0);
+  const std::string fields = Read("stdout.txt");
+  EXPECT_NE(fields.find("Package: picture-test"), std::string::npos) << fields;
+  for (const char* library : {"libsdl2", "libvips", "libchafa", "libpng"}) {
+    EXPECT_NE(fields.find(library), std::string::npos) << fields;
+  }
+}
+
+}  // namespace
