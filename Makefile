@@ -20,7 +20,7 @@ JOBS       ?= 2
 PACKAGES      := cmake ninja-build g++ pkg-config libcli11-dev libvips-dev libsdl2-dev libchafa-dev \
                  zlib1g-dev libpng-dev libx11-dev libasound2-dev
 # What only the tests and benchmarks need.
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev xvfb xauth xdotool x11-apps \
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev clang-format xvfb xauth xdotool x11-apps \
                  tmux xterm kitty openbox bash-completion groff-base dpkg-dev
 # What the fuzzers need.
 FUZZ_PACKAGES := clang libclang-rt-dev
@@ -44,7 +44,7 @@ define install-missing
 	fi
 endef
 
-.PHONY: all run test deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
+.PHONY: all run test style deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
         package clean
 
 all: build
@@ -111,9 +111,13 @@ serve-web: web
 run: build
 	cd samples && ../$(BUILD)/picture-test $(ARGS)
 
+# The sources as .clang-format lays them out.
+style: test-deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
 # The fuzzers run first, so the test runners' summaries close the output.
 test: WEB_WERROR := -DPT_WERROR=ON
-test: build-tests build-asan web
+test: style build-tests build-asan web
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \

@@ -32,8 +32,12 @@ void FullScreenZoom(benchmark::State& state, bool open) {
   state.counters["emulated_ms"] = emulatedMs;
 }
 
-void BM_ZoomOpen(benchmark::State& state) { FullScreenZoom(state, true); }
-void BM_ZoomClose(benchmark::State& state) { FullScreenZoom(state, false); }
+void BM_ZoomOpen(benchmark::State& state) {
+  FullScreenZoom(state, true);
+}
+void BM_ZoomClose(benchmark::State& state) {
+  FullScreenZoom(state, false);
+}
 BENCHMARK(BM_ZoomOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZoomClose)->Unit(benchmark::kMicrosecond);
 

@@ -12,9 +12,9 @@
 
 #include "files/output_file.h"
 #include "host/realtime_frontend.h"
+#include "host/render/blink.h"
 #include "host/render/png.h"
 #include "host/render/renderer.h"
-#include "host/render/blink.h"
 #include "host/script/screen_capture.h"
 #include "host/window/keys.h"
 #include "host/window/mouse.h"

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Fit fit = ChooseSize({loaded.width, loaded.height}, FitRequest{});
   Check(fit.size.has_value());
   const GrayImage scaled = ScaleByArea(image, fit.size->width, fit.size->height);
-  for (const Dither dither : {Dither::FloydSteinberg, Dither::Atkinson, Dither::Ordered,
-                              Dither::None}) {
+  for (const Dither dither :
+       {Dither::FloydSteinberg, Dither::Atkinson, Dither::Ordered, Dither::None}) {
     Bitmap bitmap = ToBitmap(scaled, dither, 128);
     InvertBits(bitmap);
     const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (machine.keyboard.Pop()) {
     }
     fuzz::Check(machine.mouse.X() <= platform::MouseDriver::kMaxX &&
-                machine.mouse.Y() <= platform::MouseDriver::kMaxY &&
-                machine.mouse.Buttons() <= 3);
+                machine.mouse.Y() <= platform::MouseDriver::kMaxY && machine.mouse.Buttons() <= 3);
   }
   keys.clear();
   decoder.Flush(keys);
