@@ -12,6 +12,7 @@
 //   {move:DX,DY} {ldown} {lup} {rdown} {rup}   the mouse
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,5 +53,9 @@ std::string KeyNames();
 platform::KeyStroke KeyForCharacter(std::uint8_t cp866);
 // Ctrl with the letter A-Z (either case): its control code 1-26 on the letter's key.
 platform::KeyStroke CtrlLetterKey(std::uint8_t letter);
+// What a key of this scan code types with Ctrl held, and with Alt held, as a
+// PC's keyboard BIOS makes it; empty where the BIOS gives nothing.
+std::optional<platform::KeyStroke> CtrlStroke(std::uint8_t scan);
+std::optional<platform::KeyStroke> AltStroke(std::uint8_t scan);
 
 }  // namespace host

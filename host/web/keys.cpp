@@ -132,42 +132,6 @@ std::string_view KeypadAs(std::string_view code, std::uint16_t modifiers) {
   return code;
 }
 
-std::optional<KeyStroke> CtrlStroke(std::uint8_t scan) {
-  // Ctrl with a letter types its control code; a few other keys have one too.
-  if (scan >= 0x10 && scan <= 0x32) {
-    for (std::uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-      if (KeyForCharacter(letter).scan == scan) return CtrlLetterKey(letter);
-    }
-  }
-  switch (scan) {
-    case 0x1A:
-      return KeyStroke{scan, 0x1B};  // [
-    case 0x2B:
-      return KeyStroke{scan, 0x1C};  // backslash
-    case 0x1B:
-      return KeyStroke{scan, 0x1D};  // ]
-    case 0x07:
-      return KeyStroke{scan, 0x1E};  // 6
-    case 0x0C:
-      return KeyStroke{scan, 0x1F};  // -
-    case 0x03:
-      return KeyStroke{scan, 0x00};  // 2
-    case 0x39:
-      return KeyStroke{scan, 0x20};  // space
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<KeyStroke> AltStroke(std::uint8_t scan) {
-  // The top row's digits, - and = have codes of their own with Alt.
-  if (scan >= 0x02 && scan <= 0x0D) return KeyStroke{static_cast<std::uint8_t>(scan + 0x76), 0x00};
-  if (scan == 0x39) return KeyStroke{scan, 0x20};
-  // Alt with a keypad key starts a typed character code on a PC; not kept here.
-  if (scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E) return std::nullopt;
-  return KeyStroke{scan, 0x00};
-}
-
 // The character of a key event's `key`, when it is one character: named
 // keys ("Enter", "Dead", "Unidentified") type nothing.
 std::optional<char32_t> SingleCharacter(std::string_view key) {
