@@ -113,7 +113,8 @@ class TerminalFrontend final : public RealTimeFrontend {
   void TakeKeys(std::string_view bytes);
   void Deliver(const TerminalInput& input);
   void Draw(const platform::Machine& machine);
-  void DrawScreen(const platform::Machine& machine, const Viewport& view, TerminalCursor cursor);
+  void DrawScreen(const platform::Machine& machine, const Viewport& view, int terminalRows,
+                  TerminalCursor cursor);
   void GiveBack();
 
   TerminalSession session_;
@@ -248,7 +249,7 @@ void TerminalFrontend::Draw(const platform::Machine& machine) {
   TerminalCursor cursor = ScreenComposer::Cursor(machine.video);
   const std::optional<Viewport> view = ChooseViewport(size, cursor);
   if (view) {
-    DrawScreen(machine, *view, cursor);
+    DrawScreen(machine, *view, size.rows, cursor);
   } else if (!noticeSize_ || noticeSize_->columns != size.columns ||
              noticeSize_->rows != size.rows) {
     writer_.DrawTooSmall(size.columns, size.rows, out_);
@@ -259,11 +260,11 @@ void TerminalFrontend::Draw(const platform::Machine& machine) {
 }
 
 void TerminalFrontend::DrawScreen(const platform::Machine& machine, const Viewport& view,
-                                  TerminalCursor cursor) {
+                                  int terminalRows, TerminalCursor cursor) {
   TerminalScreen screen = composer_.Compose(machine.video);
   std::optional<CellArea> area;
   if (pixels_) {
-    area = pixels_->Area(machine.video, view, TerminalSession::Size().rows);
+    area = pixels_->Area(composer_.PictureCells(), view, terminalRows);
     if (area) PixelLayer::Cover(screen, *area);
     // The frame's pixels show the cursor themselves.
     if (pixels_->Animated()) cursor = TerminalCursor{};

@@ -27,11 +27,11 @@ PixelLayer::PixelLayer(PixelProtocol protocol, CellPixels cell, int dots, bool w
   frame_.resize(static_cast<std::size_t>(size.width) * size.height);
 }
 
-std::optional<CellArea> PixelLayer::Area(const platform::VideoAdapter& video, const Viewport& view,
+std::optional<CellArea> PixelLayer::Area(const CellMask& pictureCells, const Viewport& view,
                                          int terminalRows) const {
   std::optional<CellArea> area =
       wholeScreen_ ? CellArea{view.firstColumn, view.firstRow, view.columns, view.rows}
-                   : PictureArea(video, view);
+                   : PictureArea(pictureCells, view);
   const int lastShownRow = view.firstRow + terminalRows - 1 - view.top;
   if (area && protocol_ == PixelProtocol::Sixel && area->row + area->rows - 1 >= lastShownRow) {
     area->rows = lastShownRow - area->row;
@@ -40,16 +40,12 @@ std::optional<CellArea> PixelLayer::Area(const platform::VideoAdapter& video, co
   return area;
 }
 
-std::optional<CellArea> PixelLayer::PictureArea(const platform::VideoAdapter& video,
-                                                const Viewport& view) const {
-  const std::array<std::uint8_t, 4000> page = video.Screen();
+std::optional<CellArea> PixelLayer::PictureArea(const CellMask& pictureCells,
+                                                const Viewport& view) {
   int left = kScreenColumns, top = kScreenRows, right = -1, bottom = -1;
   for (int row = view.firstRow; row < view.firstRow + view.rows; ++row) {
     for (int column = view.firstColumn; column < view.firstColumn + view.columns; ++column) {
-      const int at = (row * kScreenColumns + column) * 2;
-      const std::uint8_t code = page[at];
-      const Glyph glyph = GlyphAt(video.Block(video.BlockFor(page[at + 1])).data(), code);
-      if (catalogue_.Character(code, glyph)) continue;
+      if (!pictureCells[row * kScreenColumns + column]) continue;
       left = std::min(left, column);
       right = std::max(right, column);
       top = std::min(top, row);

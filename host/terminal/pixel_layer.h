@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/terminal/capabilities.h"
-#include "host/terminal/glyphs.h"
 #include "host/terminal/viewport.h"
 #include "platform/video_adapter.h"
 
@@ -36,7 +35,7 @@ class PixelLayer {
   // picture's), or every cell in the view; empty when there are none. A
   // terminal draws no sixel image on its last row without scrolling, so there
   // the cells stay text.
-  std::optional<CellArea> Area(const platform::VideoAdapter& video, const Viewport& view,
+  std::optional<CellArea> Area(const CellMask& pictureCells, const Viewport& view,
                                int terminalRows) const;
 
   // Fills the area's cells with a fixed blank, so the text writer has nothing
@@ -64,8 +63,7 @@ class PixelLayer {
   std::string Remove();
 
  private:
-  std::optional<CellArea> PictureArea(const platform::VideoAdapter& video,
-                                      const Viewport& view) const;
+  static std::optional<CellArea> PictureArea(const CellMask& pictureCells, const Viewport& view);
 
   struct Shown {
     CellArea area;
@@ -77,7 +75,6 @@ class PixelLayer {
   CellPixels cell_;
   int dots_;
   bool wholeScreen_;
-  GlyphCatalogue catalogue_;
   std::vector<std::uint32_t> frame_;
   std::optional<Shown> shown_;
   bool sentAny_ = false;

@@ -27,6 +27,10 @@ ScreenComposer::ScreenComposer(SymbolColours colours) : matcher_(colours) {}
 
 CellSymbol ScreenComposer::SymbolFor(std::uint8_t code, const Glyph& glyph) {
   if (const auto character = catalogue_.Character(code, glyph)) return CellSymbol{*character};
+  return PictureSymbol(glyph);
+}
+
+CellSymbol ScreenComposer::PictureSymbol(const Glyph& glyph) {
   // The symbol and its shares depend on the glyph alone; the colours they
   // are shares of come from each cell.
   const auto found = pictureSymbols_.find(glyph);
@@ -41,7 +45,10 @@ TerminalScreen ScreenComposer::Compose(const platform::VideoAdapter& video) {
     const std::uint8_t code = page[i * 2];
     const std::uint8_t attribute = page[i * 2 + 1];
     const Glyph glyph = GlyphAt(video.Block(video.BlockFor(attribute)).data(), code);
-    screen[i] = Paint(SymbolFor(code, glyph), AttributeColours(video, attribute));
+    const auto character = catalogue_.Character(code, glyph);
+    pictureCells_[i] = !character;
+    const CellSymbol symbol = character ? CellSymbol{*character} : PictureSymbol(glyph);
+    screen[i] = Paint(symbol, AttributeColours(video, attribute));
   }
   return screen;
 }

@@ -5,6 +5,7 @@
 // remembered.
 
 #include <array>
+#include <bitset>
 #include <unordered_map>
 
 #include "host/terminal/colour.h"
@@ -29,6 +30,8 @@ struct TerminalCursor {
   friend bool operator==(const TerminalCursor&, const TerminalCursor&) = default;
 };
 
+using CellMask = std::bitset<platform::kScreenColumns * platform::kScreenRows>;
+
 class ScreenComposer {
  public:
   explicit ScreenComposer(SymbolColours colours = SymbolColours::Mixed);
@@ -36,13 +39,19 @@ class ScreenComposer {
   TerminalScreen Compose(const platform::VideoAdapter& video);
   static TerminalCursor Cursor(const platform::VideoAdapter& video);
 
+  // The cells of the last Compose whose glyph no font knows: the picture's.
+  const CellMask& PictureCells() const { return pictureCells_; }
+
   // What a cell of `code` with this glyph shows; a picture glyph not seen
   // before is matched now.
   CellSymbol SymbolFor(std::uint8_t code, const Glyph& glyph);
 
  private:
+  CellSymbol PictureSymbol(const Glyph& glyph);
+
   GlyphCatalogue catalogue_;
   SymbolMatcher matcher_;
+  CellMask pictureCells_;
   std::unordered_map<Glyph, CellSymbol, GlyphHash> pictureSymbols_;
 };
 
