@@ -126,14 +126,10 @@ void PictureTestMain() {
 }  // namespace
 
 int RunPictureTest(platform::Machine& machine) {
-  const int exitCode = platform::RunProgram(machine, [] {
+  return platform::RunProgram(machine, [] {
     StartupUnits();
     PictureTestMain();
   });
-  // A run that ended before the frame's exit leaves its window behind; its
-  // buffers belong to this machine's heap.
-  frame::AppFrame().FrameWindow.reset();
-  return exitCode;
 }
 
 }  // namespace driver

@@ -5,8 +5,7 @@
 namespace frame {
 
 KeyboardSnapshotState& KeyboardSnapshot() {
-  static KeyboardSnapshotState state;
-  return state;
+  return platform::CurrentMachine().units.Get<KeyboardSnapshotState>();
 }
 
 void InitKeyboardSnapshot() {

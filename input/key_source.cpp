@@ -46,8 +46,7 @@ bool LiveKeyWaiting(DefState& state) {
 }  // namespace
 
 DefState& InputState() {
-  static DefState state;
-  return state;
+  return platform::CurrentMachine().units.Get<DefState>();
 }
 
 void InitDef() {

@@ -37,8 +37,7 @@ bool IsTextModeSet(const Registers& r) {
 }  // namespace
 
 FontControlState& FontControl() {
-  static FontControlState state;
-  return state;
+  return platform::CurrentMachine().units.Get<FontControlState>();
 }
 
 void LoadFont(const std::uint8_t* table, std::uint8_t block, std::uint8_t height) {

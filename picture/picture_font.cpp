@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/machine.h"
+
 namespace picture {
 
 // A picture can need more cells than the 255 character codes, more cell rows
@@ -11,8 +13,7 @@ namespace picture {
 // nothing is written outside the table. Offsets are computed in 64 bits.
 
 TextPictureState& PictureState() {
-  static TextPictureState state;
-  return state;
+  return platform::CurrentMachine().units.Get<TextPictureState>();
 }
 
 void InitPictureFont() {

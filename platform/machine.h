@@ -17,6 +17,7 @@
 #include "platform/program_end.h"
 #include "platform/registers.h"
 #include "platform/speaker.h"
+#include "platform/unit_states.h"
 #include "platform/video_adapter.h"
 
 namespace platform {
@@ -45,6 +46,8 @@ class Machine {
   Console console{*this};
   std::array<InterruptHandler, 256> vectors{};
   ExitProcedure exitProc = nullptr;
+  // After the heap and DOS, so it goes before them: units hold parts of both.
+  UnitStates units;
 
   void SetFrontend(Frontend* frontend) { frontend_ = frontend != nullptr ? frontend : &none_; }
   Frontend& GetFrontend() { return *frontend_; }

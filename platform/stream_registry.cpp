@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/machine.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -14,8 +15,7 @@ struct StreamRegistryState {
 };
 
 StreamRegistryState& RegistryState() {
-  static StreamRegistryState state;
-  return state;
+  return CurrentMachine().units.Get<StreamRegistryState>();
 }
 
 const StreamRec* FindByType(const std::type_info& type) {

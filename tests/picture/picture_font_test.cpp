@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "support/machine_fixture.h"
+
 namespace {
 
 using picture::BuildPictureFont;
@@ -36,7 +38,7 @@ std::vector<int> Codes(std::uint16_t row) {
   return codes;
 }
 
-class PictureFontTest : public ::testing::Test {
+class PictureFontTest : public MachineTest {
  protected:
   void SetUp() override { picture::InitPictureFont(); }
 };

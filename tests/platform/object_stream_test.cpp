@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/memory_stream.h"
 #include "platform/stream_registry.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr platform::StreamRec kPairType =
     platform::MakeStreamRec<Pair, LoadPair, StorePair>(0x1234);
 constexpr platform::StreamRec kShapeType = platform::MakeStreamRec<Shape, LoadShape, StoreShape>(7);
 
-class ObjectStreamTest : public ::testing::Test {
+class ObjectStreamTest : public MachineTest {
  protected:
   void SetUp() override {
     platform::InitStreamRegistry();
@@ -193,7 +194,6 @@ TEST_F(ObjectStreamTest, ABadRegistrationIsRunTimeError212) {
       noLoad,
   };
   for (const platform::StreamRec& record : bad) {
-    platform::Machine machine;
     EXPECT_EQ(platform::RunProgram(machine, [&record] { platform::RegisterType(record); }), 212);
   }
   EXPECT_NE(platform::FindStreamRec(7), nullptr);  // the registry is as it was

@@ -209,9 +209,12 @@ TEST_F(WindowStreamTest, TheWindowTypeIsRegisteredOnceUnderId250) {
   const platform::StreamRec* record = platform::FindStreamRec(250);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(*record->Type, typeid(TextWindow));
-  platform::Machine other;
-  EXPECT_EQ(platform::RunProgram(other, [] { window::InitTextWindow(); }),
+  // A second registration on the same machine is the program's fault; a
+  // fresh machine starts with no types.
+  EXPECT_EQ(platform::RunProgram(machine, [] { window::InitTextWindow(); }),
             platform::kStreamRegistrationError);
+  platform::Machine other;
+  EXPECT_EQ(platform::RunProgram(other, [] { window::InitTextWindow(); }), 0);
 }
 
 }  // namespace
