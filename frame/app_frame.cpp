@@ -32,10 +32,10 @@ void FrameExit() {
   platform::Machine& machine = CurrentMachine();
   window::ZoomClose(frame.FrameWindow, window::kFrameSingle);
   platform::Console& console = machine.console;
-  console.SetWindow(1, 1, 80, 25);
+  console.SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   console.TextBackground(0);
   console.TextColor(7);
-  console.GotoXY(1, 25);
+  console.GotoXY(1, platform::kScreenRows);
   console.WriteLn();
   machine.dos.ChangeDirectory(frame.StartDir);  // an error is of no use to report now
   SetSystemDate(frame.StartDate);
@@ -49,8 +49,7 @@ void WriteCentred(window::TextWindow& w, std::uint8_t row, const platform::Text7
 }  // namespace
 
 AppFrameState& AppFrame() {
-  static AppFrameState state;
-  return state;
+  return platform::CurrentMachine().units.Get<AppFrameState>();
 }
 
 void InitAppFrame() {
@@ -61,7 +60,7 @@ void InitAppFrame() {
 }
 
 std::uint8_t CentredColumn(std::size_t length) {
-  return static_cast<std::uint8_t>(40 - length / 2);
+  return static_cast<std::uint8_t>(platform::kScreenColumns / 2 - length / 2);
 }
 
 void FrameStartup() {
@@ -72,20 +71,22 @@ void FrameStartup() {
   if (command == "Set") input::StartRecording(machine.dos.ParamStr(2));
   if (command == "Demo") input::StartPlayback(machine.dos.ParamStr(2));
 
-  frame.FrameWindow = window::MakeWindow(1, 1, 80, 25, 5, 15);
+  frame.FrameWindow =
+      window::MakeWindow(1, 1, platform::kScreenColumns, platform::kScreenRows, 5, 15);
   window::TextWindow& w = *frame.FrameWindow;
   w.FillWindow(kShade, frame.FrameFillBack, frame.FrameFillText);
   w.SetBackColor(5);
   w.SetTextColor(5);
   w.ZoomOpen(window::kFrameBlock);
   w.SetTextColor(7);
-  w.DrawFrame(1, 1, 80, 25, window::kScreen, window::kFrameSingle);
+  w.DrawFrame(1, 1, platform::kScreenColumns, platform::kScreenRows, window::kScreen,
+              window::kFrameSingle);
   w.SetBackColor(5);
   w.SetTextColor(3);
   WriteCentred(w, 2, frame.FrameTitle);
   WriteCentred(w, 23, frame.FrameFooter);
   w.SetTextColor(7);
-  WriteCentred(w, 25, frame.FrameHint);
+  WriteCentred(w, platform::kScreenRows, frame.FrameHint);
 
   if (!frame.FramePrompt.Empty()) {
     DatePrompt();

@@ -75,7 +75,8 @@ void ReadReport() {
 
 void AbortReport() {
   // Playback may be stopped inside any window; the report takes the whole screen.
-  platform::CurrentMachine().console.SetWindow(1, 1, 80, 25);
+  platform::CurrentMachine().console.SetWindow(1, 1, platform::kScreenColumns,
+                                               platform::kScreenRows);
   platform::Console& console = BeginReport();
   console.WriteLn();
   console.WriteLn(kInterrupted);

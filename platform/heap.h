@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -20,6 +21,8 @@ class HeapBlock {
   std::uint8_t* Data() { return bytes_.get(); }
   const std::uint8_t* Data() const { return bytes_.get(); }
   std::size_t Size() const { return size_; }
+  std::span<std::uint8_t> Bytes() { return {Data(), size_}; }
+  std::span<const std::uint8_t> Bytes() const { return {Data(), size_}; }
   void Release();
 
  private:

@@ -44,6 +44,11 @@ void LoadRow(Machine& machine, std::uint16_t offset, unsigned count, std::uint8_
   }
 }
 
+// True when row `index` of cells `width` wide lies whole within a buffer of `bytes`.
+bool RowFits(std::size_t bytes, unsigned width, unsigned index) {
+  return (index + 1u) * width * 2u <= bytes;
+}
+
 std::uint16_t Cell(std::uint8_t ch, std::uint8_t attr) {
   return static_cast<std::uint16_t>(ch | (attr << 8));
 }
@@ -78,17 +83,19 @@ bool Place(const Machine& machine, std::uint8_t col, std::uint8_t row, unsigned&
 
 }  // namespace
 
-void VideoSaveRect(std::uint8_t* buffer) {
+void VideoSaveRect(std::span<std::uint8_t> buffer) {
   Machine& machine = CurrentMachine();
   ForEachRow(machine, [&](std::uint16_t offset, unsigned width, unsigned index) {
-    LoadRow(machine, offset, width, buffer + index * width * 2);
+    if (!RowFits(buffer.size(), width, index)) return;
+    LoadRow(machine, offset, width, buffer.data() + index * width * 2);
   });
 }
 
-void VideoRestoreRect(const std::uint8_t* buffer) {
+void VideoRestoreRect(std::span<const std::uint8_t> buffer) {
   Machine& machine = CurrentMachine();
   ForEachRow(machine, [&](std::uint16_t offset, unsigned width, unsigned index) {
-    const std::uint8_t* row = buffer + index * width * 2;
+    if (!RowFits(buffer.size(), width, index)) return;
+    const std::uint8_t* row = buffer.data() + index * width * 2;
     StoreRow(machine, offset, width,
              [row](unsigned i) { return Cell(row[i * 2], row[i * 2 + 1]); });
   });

@@ -3,14 +3,16 @@
 // relative to the console's active rectangle, never through the BIOS.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace window {
 
-// Copies the active rectangle's cells into buffer, rows packed without gaps.
-void VideoSaveRect(std::uint8_t* buffer);
-// The reverse copy, buffer to text memory.
-void VideoRestoreRect(const std::uint8_t* buffer);
+// Copies the active rectangle's cells into buffer, rows packed without gaps;
+// rows that do not fit in the buffer whole are left out.
+void VideoSaveRect(std::span<std::uint8_t> buffer);
+// The reverse copy, buffer to text memory, of the rows the buffer holds.
+void VideoRestoreRect(std::span<const std::uint8_t> buffer);
 void VideoFillRect(std::uint8_t ch, std::uint8_t attr);
 // width * height * 2 of the active rectangle.
 std::uint16_t VideoRectBytes();

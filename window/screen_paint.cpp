@@ -8,13 +8,14 @@
 namespace window {
 
 namespace {
-constexpr std::size_t kScreenImageBytes = 4000;
-}
+constexpr std::size_t kRowBytes = platform::kScreenColumns * 2;
+constexpr std::size_t kScreenImageBytes = kRowBytes * platform::kScreenRows;
+}  // namespace
 
 void TextWindow::PaintFrom(bool saved) {
-  SetCrtWindow(1, 1, 80, 25);
+  SetCrtWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   platform::HeapBlock image = platform::CurrentMachine().heap.Allocate(kScreenImageBytes);
-  VideoSaveRect(image.Data());
+  VideoSaveRect(image.Bytes());
   for (unsigned y = Y1; y <= Y2; ++y) {
     for (unsigned x = X1; x <= X2; ++x) {
       std::uint8_t ch = 0, attr = 0;
@@ -25,12 +26,12 @@ void TextWindow::PaintFrom(bool saved) {
       } else {
         GetCell(col, row, ch, attr);
       }
-      const std::size_t at = (y - 1) * 160 + (x - 1) * 2;
+      const std::size_t at = (y - 1) * kRowBytes + (x - 1) * 2;
       image.Data()[at] = ch;
       image.Data()[at + 1] = attr;
     }
   }
-  VideoRestoreRect(image.Data());
+  VideoRestoreRect(image.Bytes());
   image.Release();
   SetTextColor(TextColor);
   SetBackColor(BackColor);
@@ -47,7 +48,7 @@ void TextWindow::HideWindow() {
 }
 
 void TextWindow::SetShadow(std::uint8_t back, std::uint8_t text) {
-  ShadowAttr = static_cast<std::uint8_t>(back * 16 + text);
+  ShadowAttr = AttrOf(back, text);
   ShadowBackColor = back;
   ShadowTextColor = text;
   ShadowOn = true;
@@ -65,7 +66,7 @@ void TextWindow::SetShadow(std::uint8_t back, std::uint8_t text) {
 }
 
 void TextWindow::FillWindow(std::uint8_t ch, std::uint8_t back, std::uint8_t text) {
-  const auto attr = static_cast<std::uint8_t>(back * 16 + text);
+  const std::uint8_t attr = AttrOf(back, text);
   for (unsigned x = X1; x <= X2; ++x) {
     for (unsigned y = Y1; y <= Y2; ++y) {
       PutCell(static_cast<std::uint8_t>(x - X1 + 1), static_cast<std::uint8_t>(y - Y1 + 1), ch,

@@ -16,10 +16,6 @@ constexpr platform::Cp866Literal kCriticalFailure{"Критический сбо
 constexpr platform::Cp866Literal kStopping{"Выполнение программы прекращается,"};
 constexpr platform::Cp866Literal kCallProgrammer{" обращайтесь к программисту"};
 
-std::uint8_t AttrOf(std::uint8_t back, std::uint8_t text) {
-  return static_cast<std::uint8_t>(back * 16 + text);  // mod 256
-}
-
 }  // namespace
 
 void TextWindow::SetTextColor(std::uint8_t color) {
@@ -58,10 +54,7 @@ void TextWindow::GetSavedCell(std::uint8_t col, std::uint8_t row, std::uint8_t& 
 WindowPtr MakeWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
                      std::uint8_t back, std::uint8_t text) {
   WindowPtr w(new TextWindow());
-  if (!(x1 >= 1 && x1 <= 80 && y1 >= 1 && y1 <= 25 && x1 <= x2 && x2 <= 80 && y1 <= y2 &&
-        y2 <= 25)) {
-    FatalWindowError(kBadPlacement);
-  }
+  if (!CornersFit(x1, y1, x2, y2)) FatalWindowError(kBadPlacement);
   w->X1 = x1;
   w->Y1 = y1;
   w->X2 = x2;
@@ -73,7 +66,7 @@ WindowPtr MakeWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uin
   const std::size_t bytes = std::size_t{w->Width} * 2 * w->Height;
   w->Cells = heap.Allocate(bytes);
   w->SavedCells = heap.Allocate(bytes);
-  VideoSaveRect(w->SavedCells.Data());
+  VideoSaveRect(w->SavedCells.Bytes());
   w->BackColor = back;
   w->TextColor = text;
   w->ShadowOn = false;
@@ -97,6 +90,11 @@ WindowPtr MakeWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uin
   return w;
 }
 
+bool CornersFit(unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
+  return x1 >= 1 && x1 <= x2 && x2 <= platform::kScreenColumns && y1 >= 1 && y1 <= y2 &&
+         y2 <= platform::kScreenRows;
+}
+
 void CloseWindow(WindowPtr& window) {
   window->HideWindow();
   window.reset();
@@ -114,14 +112,14 @@ void HideCursor() {
   platform::Registers r;
   r.ax = 0x0200;
   r.bx = 0;
-  r.dx = 25 << 8;  // the row just below the screen
+  r.dx = platform::kScreenRows << 8;  // the row just below the screen
   CurrentMachine().Interrupt(0x10, r);
 }
 
 void FatalWindowError(std::string_view message) {
   const platform::Text255 copy(message);
   platform::Console& console = CurrentMachine().console;
-  console.SetWindow(1, 1, 80, 25);
+  console.SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   console.TextBackground(0);
   console.TextColor(7);
   console.ClrScr();

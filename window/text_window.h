@@ -108,6 +108,15 @@ class TextWindow {
   void PaintFrom(bool saved);
 };
 
+// A cell's attribute from a window's colours, in 8 bits as the window keeps
+// them: a background above 15 wraps into the text colour's bits.
+constexpr std::uint8_t AttrOf(std::uint8_t back, std::uint8_t text) {
+  return static_cast<std::uint8_t>(back * 16 + text);
+}
+
+// True when columns x1..x2 and rows y1..y2 lie on the screen, in that order.
+bool CornersFit(unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+
 // A window over screen columns x1..x2, rows y1..y2, not yet shown. Corners
 // outside the screen end the program with the fatal window report.
 WindowPtr MakeWindow(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,

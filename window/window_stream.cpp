@@ -28,14 +28,6 @@ void WriteByte(Stream& stream, std::uint8_t value) {
   stream.Write(&value, 1);
 }
 
-std::uint8_t AttrOf(std::uint8_t back, std::uint8_t text) {
-  return static_cast<std::uint8_t>(back * 16 + text);  // mod 256
-}
-
-bool CornersFit(const TextWindow& w) {
-  return w.X1 >= 1 && w.X1 <= w.X2 && w.X2 <= 80 && w.Y1 >= 1 && w.Y1 <= w.Y2 && w.Y2 <= 25;
-}
-
 std::uint16_t CellBytes(const TextWindow& w) {
   return static_cast<std::uint16_t>(w.Width * 2 * w.Height);  // at most 4000
 }
@@ -102,7 +94,7 @@ WindowPtr Load(Stream& stream) {
   w->Y2 = ReadByte(stream);
   if (stream.Status() != platform::stream_status::kOk) return nullptr;
   // Checked before the corners size any buffer or reach the screen.
-  if (!CornersFit(*w)) {
+  if (!CornersFit(w->X1, w->Y1, w->X2, w->Y2)) {
     stream.Error(platform::stream_status::kInitError, kTextWindowStreamId);
     return nullptr;
   }
@@ -118,7 +110,7 @@ WindowPtr Load(Stream& stream) {
   // that fails leaves the screen and the console alone. Reading does not
   // paint, so this is still the screen as it was when Load began.
   SetCrtWindow(w->X1, w->Y1, w->X2, w->Y2);
-  VideoSaveRect(w->SavedCells.Data());
+  VideoSaveRect(w->SavedCells.Bytes());
   HideCursor();
   // The first paint shows the stored content and rebuilds the shadow from the
   // new background; the second shows that shadow.

@@ -15,7 +15,8 @@ std::string ScreenText(const platform::Machine& machine) {
   std::string text;
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column) {
-      platform::AppendUtf8(text, platform::kCp866ToUnicode[screen[(row * 80 + column) * 2]]);
+      platform::AppendUtf8(
+          text, platform::kCp866ToUnicode[screen[(row * platform::kScreenColumns + column) * 2]]);
     }
     text += '\n';
   }

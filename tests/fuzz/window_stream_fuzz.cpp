@@ -37,8 +37,8 @@ void CheckWindow(const window::TextWindow& w) {
   Check(w.Width == w.X2 - w.X1 + 1 && w.Height == w.Y2 - w.Y1 + 1);
   const std::size_t bytes = std::size_t{w.Width} * 2 * w.Height;
   Check(w.Cells.Size() == bytes && w.SavedCells.Size() == bytes);
-  Check(w.Attr == static_cast<std::uint8_t>(w.BackColor * 16 + w.TextColor));
-  Check(w.ShadowAttr == static_cast<std::uint8_t>(w.ShadowBackColor * 16 + w.ShadowTextColor));
+  Check(w.Attr == window::AttrOf(w.BackColor, w.TextColor));
+  Check(w.ShadowAttr == window::AttrOf(w.ShadowBackColor, w.ShadowTextColor));
   Check(w.EditMask == ' ' && !w.Zooming);
   platform::MemoryStream again;
   window::Store(w, again);

@@ -1,3 +1,6 @@
+#include <span>
+#include <vector>
+
 #include "window/direct_video.h"
 #include "window_fixture.h"
 
@@ -99,6 +102,21 @@ TEST_F(WindowTest, SnowCheckGivesTheSameScreen) {
 TEST_F(WindowTest, RectBytesFollowTheActiveRectangle) {
   window::SetCrtWindow(5, 5, 14, 7);
   EXPECT_EQ(window::VideoRectBytes(), 60);
+}
+
+// The buffer's own size bounds the copy, whatever the active rectangle says.
+TEST_F(WindowTest, SaveAndRestoreStayInsideTheBufferGiven) {
+  window::SetCrtWindow(5, 5, 14, 7);  // three rows of ten cells: 60 bytes
+  std::vector<std::uint8_t> buffer(50, 0xEE);
+  window::VideoSaveRect(std::span(buffer).first(45));
+  EXPECT_EQ(buffer[39], Background(14, 6) >> 8);  // two whole rows fit
+  EXPECT_EQ(buffer[40], 0xEE);                    // the third does not
+  EXPECT_EQ(buffer[44], 0xEE);
+
+  std::fill(buffer.begin(), buffer.end(), 0x41);
+  window::VideoRestoreRect(std::span(buffer).first(45));
+  EXPECT_EQ(machine.ReadTextCell(4, 5), 0x4141);
+  EXPECT_EQ(machine.ReadTextCell(4, 6), Background(5, 7));  // the third row untouched
 }
 
 }  // namespace

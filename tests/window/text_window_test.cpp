@@ -77,8 +77,8 @@ TEST_F(WindowTest, AttributeArithmeticInBothOrders) {
   w->SetTextColor(0x8F);
   w->SetBackColor(4);
   EXPECT_EQ(w->Attr, 0xCF);
-  w->SetBackColor(17);  // wraps in 8 bits
-  EXPECT_EQ(w->Attr, static_cast<std::uint8_t>(17 * 16 + 0x8F));
+  w->SetBackColor(17);  // 17 * 16 wraps in 8 bits to 0x10
+  EXPECT_EQ(w->Attr, 0x9F);
 }
 
 TEST_F(WindowTest, DoneLeavesTheScreenCloseRestoresIt) {
