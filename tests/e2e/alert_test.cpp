@@ -59,9 +59,10 @@ TEST_F(AlertRunTest, MissingPictureShowsTheAlertAndRestoresTheScreen) {
   EXPECT_EQ(static_cast<std::uint8_t>(end[(19 - 1) * 160 + 19 * 2]), ' ');
 
   const std::vector<Tone> tones = Tones(Read("s.wav"));
+  const double falling[] = {892, 884, 876, 868, 860, 852, 844, 836};
   ASSERT_EQ(tones.size(), 8u);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_NEAR(tones[i].hertz, 892 - 8 * i, 6) << i;
+    EXPECT_NEAR(tones[i].hertz, falling[i], 6) << i;
     EXPECT_NEAR(tones[i].lengthMs, 100, 1) << i;
     if (i > 0) {
       EXPECT_NEAR(tones[i].startMs - tones[i - 1].startMs, 150, 1) << i;

@@ -67,11 +67,11 @@ TEST_F(FrameRunTest, CommandWordsAreCaseSensitive) {
   }
 }
 
-TEST_F(FrameRunTest, SetRecordsAndDemoPlaysBack) {
+// What a recording holds is tested where the key source is asked for keys;
+// this program asks it for none (its one key wait reads the keyboard itself).
+TEST_F(FrameRunTest, SetMakesAnEmptyRecordingThatDemoRuns) {
   ASSERT_EQ(Run({"--keys=x", "Set", "rec.bin"}), 0) << Read("stderr.txt");
   ASSERT_TRUE(std::filesystem::exists(dir / "rec.bin"));
-  // The program asks the key source for nothing (its one key wait reads the
-  // keyboard itself), so the recording is empty and playback needs no key.
   EXPECT_EQ(Read("rec.bin"), "");
   ASSERT_EQ(Run({"--keys={dump:a.bin}", "Set", "rec.bin"}), 0);
   ASSERT_EQ(Run({"--keys={dump:b.bin}", "Demo", "rec.bin"}), 0);

@@ -38,7 +38,7 @@ TEST_F(SnapshotTest, VgaStateIsJson) {
 }
 
 TEST_F(SnapshotTest, UnwritableShotFailsTheRun) {
-  EXPECT_NE(Run({"--keys={shot:no/such/dir/a.png}", Sample("TEST_FT.PUT")}), 0);
+  EXPECT_EQ(Run({"--keys={shot:no/such/dir/a.png}", Sample("TEST_FT.PUT")}), 2);
   EXPECT_NE(Read("stderr.txt").find("no/such/dir/a.png"), std::string::npos) << Read("stderr.txt");
 }
 

@@ -36,10 +36,20 @@ TEST_F(StartupTest, BadOptionsExitWithTwo) {
     std::string mentions;
   };
   const Case cases[] = {
-      {{"--display=paper"}, "display"}, {{"--keys={Foo}"}, "{Foo}"},
-      {{"--date=1979-01-01"}, "date"},  {{"--screen=missing.bin"}, "missing.bin"},
+      {{"--display=paper"}, "display"},
+      {{"--keys={Foo}"}, "{Foo}"},
+      {{"--keys=a\u20ACb"}, "not in CP866"},                 // the euro sign
+      {{"--keys={wait:31536000000001}"}, "time too long"},   // a millisecond over 1000 years
+      {{"--keys={at:18446744073709552}"}, "time too long"},  // its microseconds would overflow
+      {{"--keys={wait:99999999999999999999}"}, "bad number"},
+      {{"--date=1979-01-01"}, "date"},
+      {{"--screen=missing.bin"}, "missing.bin"},
+      {{"--screen=long.bin"}, "long.bin is not 4000 bytes"},
+      {{"--screen=short.bin"}, "short.bin is not 4000 bytes"},
       {{"--bogus"}, "bogus"},
   };
+  Write("long.bin", std::string(4001, '\x07'));
+  Write("short.bin", std::string(3999, '\x07'));
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.mentions;
     EXPECT_NE(Read("stderr.txt").find(c.mentions), std::string::npos) << Read("stderr.txt");

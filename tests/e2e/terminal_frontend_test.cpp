@@ -1,7 +1,9 @@
 // The terminal frontend in a real terminal: tmux runs the program in a
 // detached session of a fixed size, and the tests read the pane's text.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -60,8 +62,8 @@ class TerminalFrontendTest : public e2e::RunTest {
   void Start(const std::string& options, int columns = 100, int rows = 30,
              const std::string& term = "screen") {
     const std::string script = "cd " + Quote(dir.string()) + " && ulimit -c 0\n" +
-                               "sh -c 'echo $$ > pid; exec \"$@\"' sh " + Quote(PT_BINARY) + " " +
-                               options + "\n" +
+                               "sh -c 'echo $$ > pid; exec \"$@\"' sh " + launcher_ +
+                               Quote(PT_BINARY) + " " + options + "\n" +
                                "echo $? > status.tmp && mv status.tmp status\n"
                                "stty -a > stty.txt\n"
                                "exec sleep 60\n";
@@ -96,6 +98,27 @@ class TerminalFrontendTest : public e2e::RunTest {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
   }
 
+  // Waits until the program has read every byte sent to its terminal; what it
+  // makes of them is then a matter of its own processing, not of delivery.
+  bool WaitUntilInputRead() {
+    const std::string command = "tmux -L " + socket_ + " display -p '#{pane_tty}' 2>/dev/null";
+    std::string tty;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe) != nullptr) tty += buffer;
+      pclose(pipe);
+    }
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool read = WaitUntil([fd] {
+      int waiting = 0;
+      return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+    });
+    ::close(fd);
+    return read;
+  }
+
   // The exit status the program left, or -1 when it has not ended.
   int WaitForStatus() {
     WaitUntil([&] { return std::filesystem::exists(dir / "status"); });
@@ -124,6 +147,7 @@ class TerminalFrontendTest : public e2e::RunTest {
   }
 
   std::string socket_;
+  std::string launcher_;  // a command the program runs under, with a space after
 };
 
 const char* const kTitle = "Тест модуля вывода картинки в текстовом режиме";
@@ -166,6 +190,7 @@ TEST_F(TerminalFrontendTest, MouseReportsAreNotTakenForKeys) {
   ASSERT_TRUE(WaitForText(kTitle)) << Capture();
   // The program waits for a key: reports read as keys would end it.
   Tmux("send-keys -H" + Hex("\x1b[<35;40;12M\x1b[<35;47;15M\x1b[<0;47;15M\x1b[<0;47;15m"));
+  ASSERT_TRUE(WaitUntilInputRead());
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(std::filesystem::exists(dir / "status"));
   Tmux("send-keys Enter");
@@ -178,10 +203,32 @@ TEST_F(TerminalFrontendTest, MalformedSequencesAreDroppedAndTheRunGoesOn) {
   // Sequences with intermediate bytes or markers before a cursor key's final
   // byte, and one with an empty parameter before u: none is a key.
   Tmux("send-keys -H" + Hex("\x1b[+C\x1b[ C\x1b[!A\x1b[/D\x1b[$B\x1b[<C\x1b[?C\x1b[;u"));
+  ASSERT_TRUE(WaitUntilInputRead());
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(std::filesystem::exists(dir / "status"));
   Tmux("send-keys Enter");
   EXPECT_EQ(WaitForStatus(), 0);
+  ExpectTerminalGivenBack();
+}
+
+// The program reads keys from a terminal that goes away while its screen
+// stays (not its controlling one, so no hangup signal comes): the run ends as
+// a break, and the screen's terminal is given back.
+TEST_F(TerminalFrontendTest, InputThatClosesEndsTheRunAsABreak) {
+  if (std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
+  Write("input.py",
+        "import os, pty, subprocess, sys, time\n"
+        "master, slave = pty.openpty()\n"
+        "program = subprocess.Popen(sys.argv[1:], stdin=slave)\n"
+        "os.close(slave)\n"
+        "while not os.path.exists('close-input'): time.sleep(0.05)\n"
+        "os.close(master)\n"
+        "sys.exit(program.wait())\n");
+  launcher_ = "python3 input.py ";
+  Start("--display=terminal");
+  ASSERT_TRUE(WaitForText(kTitle)) << Capture();
+  Write("close-input", "");
+  EXPECT_EQ(WaitForStatus(), 255);
   ExpectTerminalGivenBack();
 }
 

@@ -63,9 +63,10 @@ TEST_F(AlertTest, FallingTonesThenAPause) {
   const std::uint64_t start = machine.clock.Microseconds();
   frame::Alert("x");
   const auto& events = machine.speaker.Events();
+  const std::uint32_t falling[] = {892, 884, 876, 868, 860, 852, 844, 836};
   ASSERT_EQ(events.size(), 16u);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(events[i * 2].hertz, static_cast<std::uint32_t>(892 - 8 * i));
+    EXPECT_EQ(events[i * 2].hertz, falling[i]) << i;
     EXPECT_EQ(events[i * 2 + 1].hertz, 0u);
     EXPECT_EQ(events[i * 2 + 1].microseconds - events[i * 2].microseconds, 100'000u);
   }

@@ -53,7 +53,6 @@ class AppFrameTest : public MachineTest {
   void TearDown() override {
     std::filesystem::current_path(startDir);
     machine.SetFrontend(nullptr);
-    frame::AppFrame().FrameWindow.reset();
   }
   // Runs the frame's start-up with a date prompt, then body, then the program's end.
   int RunWithPrompt(void (*body)()) {
@@ -109,6 +108,27 @@ TEST_F(AppFrameTest, TheDateEnteredHoldsOnlyForTheRun) {
   EXPECT_EQ(after.year * 10000 + after.month * 100 + after.day, 20261212);
 }
 
+// The date prompt reads its keys through the key source, so Set records
+// them and Demo types them again with nobody at the keyboard.
+TEST_F(AppFrameTest, SetRecordsTheDateTypedAndDemoTypesItAgain) {
+  const std::filesystem::path recording =
+      std::filesystem::temp_directory_path() / ("pt-frame-" + std::to_string(::getpid()) + ".dem");
+  machine.dos.Arguments() = {"/opt/tools/VIEW", "Set", recording.string()};
+  typist.keys = {kBackspace};
+  for (const KeyStroke& k : Typed("05/07/1993")) typist.keys.push_back(k);
+  typist.keys.push_back(kEnter);
+  ASSERT_EQ(RunWithPrompt(nullptr), 0);
+  ASSERT_EQ(dateDuringRun, 19930705);
+  ASSERT_GE(std::filesystem::file_size(recording), 12u);  // a record per key at least
+
+  machine.dos.Arguments() = {"/opt/tools/VIEW", "Demo", recording.string()};
+  ASSERT_TRUE(typist.keys.empty());
+  dateDuringRun = 0;
+  EXPECT_EQ(RunWithPrompt(nullptr), 0);
+  EXPECT_EQ(dateDuringRun, 19930705);
+  std::filesystem::remove(recording);
+}
+
 TEST_F(AppFrameTest, StartDirectoryComesBackAfterTheProgramMovedAway) {
   typist.keys = {kEnter};
   const std::string before = std::filesystem::current_path().string();
@@ -135,6 +155,8 @@ TEST(AppFrameRulesTest, CentringAndDefaults) {
   EXPECT_EQ(frame::CentredColumn(18), 31);
   EXPECT_EQ(frame::CentredColumn(22), 29);
   EXPECT_EQ(frame::CentredColumn(79), 1);
+  platform::Machine machine;
+  const platform::CurrentMachineScope current(machine);
   frame::InitAppFrame();
   const frame::AppFrameState& frame = frame::AppFrame();
   EXPECT_EQ(frame.FrameFooter.Length(), 18u);

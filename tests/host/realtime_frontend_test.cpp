@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "support/machine_fixture.h"
@@ -50,6 +51,18 @@ TEST_F(RealTimeFrontendTest, AProgramThatOnlyChecksWaitsForInput) {
   EXPECT_FALSE(machine.console.KeyPressed());
   EXPECT_FALSE(machine.console.KeyPressed());
   EXPECT_EQ(frontend.waits, 2);
+}
+
+// A program that fell behind the wall clock (a slow stretch) spends its next
+// wait at once, and then keeps the period's pace instead of racing to catch up.
+TEST_F(RealTimeFrontendTest, AStallIsNotMadeUpForByRacing) {
+  std::this_thread::sleep_for(milliseconds(300));
+  machine.Delay(10);
+  EXPECT_TRUE(frontend.pumps.empty());
+  EXPECT_EQ(machine.clock.Milliseconds(), 10u);
+  machine.Delay(200);  // shorter than the stall, yet waited for
+  EXPECT_FALSE(frontend.pumps.empty());
+  EXPECT_EQ(machine.clock.Milliseconds(), 210u);
 }
 
 }  // namespace

@@ -177,8 +177,14 @@ TEST_F(DemoTest, KeyWaitingRecordOtherThanZeroOrOneGivesTheSyncReport) {
   EXPECT_EQ(Line(3), "Ch = K  75");
   EXPECT_EQ(Line(4), "");
   EXPECT_EQ(AttrAt(1, 2), 0x0F);
-  EXPECT_EQ(AttrAt(1, 10), 0x1E);           // cleared in the colours in force before
-  EXPECT_GE(Milliseconds() - start, 250u);  // the bell sounded
+  EXPECT_EQ(AttrAt(1, 10), 0x1E);  // cleared in the colours in force before
+  // The bell sounded: 896 Hz for 250 ms.
+  const auto& events = machine.speaker.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].hertz, 896u);
+  EXPECT_EQ(events[1].hertz, 0u);
+  EXPECT_EQ(events[1].microseconds - events[0].microseconds, 250'000u);
+  EXPECT_EQ(Milliseconds() - start, 250u);
   EXPECT_FALSE(input::InputState().DemoFile.IsOpen());
 }
 

@@ -170,6 +170,31 @@ TEST_F(RendererTest, CursorIsABlinkingUnderlineInTheCellsForeground) {
   EXPECT_EQ(Line(2, 3, 14, Colour(10)), "########");
 }
 
+TEST_F(RendererTest, CursorShapesDrawExactlyTheirScanLines) {
+  struct Case {
+    std::uint8_t start, end;
+    const char* lines;  // one mark per scan line, 0 to 15
+  };
+  const Case cases[] = {
+      {15, 15, "...............#"},  // one line, the last
+      {0, 0, "#..............."},    // one line, the first
+      {7, 7, ".......#........"},
+      {14, 0x1F, "..............##"},  // an end past the cell stops at its last line
+      {0, 15, "################"},
+  };
+  Put(2, 3, ' ', 0x1A);
+  machine.video.SetCursor(2, 3);
+  for (const Case& c : cases) {
+    machine.video.SetCursorShape(c.start, c.end);
+    Render();
+    std::string lines;
+    for (int line = 0; line < 16; ++line) {
+      lines += Line(2, 3, line, Colour(10)) == "#########" ? '#' : '.';
+    }
+    EXPECT_EQ(lines, c.lines) << int{c.start} << "-" << int{c.end};
+  }
+}
+
 TEST_F(RendererTest, CursorOffScreenOrSwitchedOffDrawsNothing) {
   Render();
   const std::vector<std::uint32_t> plain = pixels_;

@@ -161,6 +161,23 @@ TEST(TerminalSessionTest, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst
   }
 }
 
+// A break asks the program to end; a program too busy to notice is ended by
+// the third, and the terminal is still given back.
+TEST(TerminalSessionTest, TheThirdBreakEndsAProgramThatDoesNotListen) {
+  struct Case {
+    int signal, breaks, diesOf;
+  };
+  for (const Case c : {Case{SIGINT, 2, 0}, Case{SIGINT, 3, SIGINT}, Case{SIGTERM, 3, SIGTERM},
+                       Case{SIGHUP, 1, 0}, Case{SIGHUP, 3, SIGHUP}}) {
+    const std::string what = std::string(strsignal(c.signal)) + " x" + std::to_string(c.breaks);
+    const SessionEnd end = RunSession([c] {
+      for (int i = 0; i < c.breaks; ++i) raise(c.signal);
+    });
+    EXPECT_EQ(end.signal, c.diesOf) << what;
+    ExpectGivenBack(end, what);
+  }
+}
+
 TEST(TerminalSessionTest, AStackOverflowStillGivesTheTerminalBack) {
   const SessionEnd end = RunSession([] { std::exit(Descend(0)); });
   EXPECT_EQ(end.signal, SIGSEGV);
