@@ -1,8 +1,10 @@
 # make          installs what building needs, builds picture-test and put-convert
 # make run      the same, then shows the bundled picture (ARGS='...' passes options)
-# make test     also the test tools: builds everything (the web page too) with
-#               warnings as errors, runs every fuzzer briefly (FUZZ_CI_SECONDS
-#               each), every test, and every test once more under ASan+UBSan
+# make tidy     clang-tidy on the C++ sources changed since TIDY_BASE (HEAD~1)
+# make test     also the test tools: checks the sources' layout and tidiness,
+#               builds everything (the web page too) with warnings as errors,
+#               runs every fuzzer briefly (FUZZ_CI_SECONDS each), every test,
+#               and every test once more under ASan+UBSan
 # make fuzz     builds the fuzzers with clang and runs each for FUZZ_SECONDS
 # make web      the program as a web page (see below)
 # make package  a .deb of the programs in $(BUILD)
@@ -20,8 +22,8 @@ JOBS       ?= 2
 PACKAGES      := cmake ninja-build g++ pkg-config libcli11-dev libvips-dev libsdl2-dev libchafa-dev \
                  zlib1g-dev libpng-dev libx11-dev libasound2-dev
 # What only the tests and benchmarks need.
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev clang-format xvfb xauth xdotool x11-apps \
-                 tmux xterm kitty openbox bash-completion groff-base dpkg-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev clang-format clang-tidy xvfb xauth \
+                 xdotool x11-apps tmux xterm kitty openbox bash-completion groff-base dpkg-dev
 # What the fuzzers need.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # What making the .deb needs.
@@ -44,7 +46,7 @@ define install-missing
 	fi
 endef
 
-.PHONY: all run test style deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
+.PHONY: all run test style tidy deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
         package clean
 
 all: build
@@ -115,9 +117,24 @@ run: build
 style: test-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
+# clang-tidy with the project's checks (.clang-tidy) on the C++ sources that
+# differ from TIDY_BASE: by default what is not committed yet and the last
+# commit, so CI checks the change it lands. TIDY_BASE=$$(git rev-list
+# --max-parents=0 HEAD) checks every file (about three minutes).
+TIDY_BASE ?= HEAD~1
+tidy: build-tests
+	@files=$$(git diff --name-only --diff-filter=d $(TIDY_BASE) -- '*.cpp' | \
+	  while read -r f; do grep -qF "\"$(CURDIR)/$$f\"" $(BUILD)/compile_commands.json && echo "$$f"; done); \
+	if [ -z "$$files" ]; then echo "tidy: no changed C++ sources"; exit 0; fi; \
+	echo "tidy:" $$files; \
+	log=$$(mktemp); \
+	printf '%s\n' $$files | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet \
+	  --extra-arg=-Wno-unknown-warning-option >$$log 2>&1; status=$$?; \
+	grep -v ' warnings\? generated\.$$' $$log; rm -f $$log; exit $$status
+
 # The fuzzers run first, so the test runners' summaries close the output.
 test: WEB_WERROR := -DPT_WERROR=ON
-test: style build-tests build-asan web
+test: style tidy build-tests build-asan web
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \

@@ -2,14 +2,28 @@
 
 #include <stdexcept>
 
+#include "driver/window_module.h"
 #include "host/headless_frontend.h"
 #include "host/script/key_script.h"
 #include "host/terminal/frontend.h"
-#include "host/window/frontend.h"
 
 namespace driver {
 
 using host::Display;
+
+namespace {
+
+// For auto, a window where a display is named and the window frontend loads.
+bool WindowShowable() {
+  if (!DisplayNamed()) return false;
+  try {
+    return LoadWindowModule().displayAvailable();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
                                                  platform::Machine& machine,
@@ -20,13 +34,12 @@ std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
 
   switch (options.display) {
     case Display::Window:
-      return host::MakeWindowFrontend(options, std::move(player));
+      return LoadWindowModule().makeFrontend(options, std::move(player));
     case Display::Terminal:
       return host::MakeTerminalFrontend(options, std::move(player));
     case Display::Auto:
       // The best the machine offers; falling back is no error.
-      if (host::WindowDisplayAvailable())
-        return host::MakeWindowFrontend(options, std::move(player));
+      if (WindowShowable()) return LoadWindowModule().makeFrontend(options, std::move(player));
       if (host::TerminalAvailable()) return host::MakeTerminalFrontend(options, std::move(player));
       // Headless is only of use to a script; a person would see nothing.
       if (!player) {

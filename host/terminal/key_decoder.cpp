@@ -457,8 +457,10 @@ void KeyDecoder::Mouse(std::uint32_t code, std::uint32_t column, std::uint32_t l
   const std::uint32_t button = code & 3;
   // Left and right are the PC mouse's buttons; the middle one is none of them.
   const int pcButton = button == 0 ? 0 : button == 2 ? 1 : -1;
-  if ((code & 0xC0) != 0) {
-    // The wheel and the extra buttons only tell where the pointer is.
+  // The wheel and the extra buttons only tell where the pointer is, and so
+  // does a press of no button.
+  const bool onlyWhere = (code & 0xC0) != 0 || ((code & 0x20) == 0 && !release && button == 3);
+  if (onlyWhere) {
     report.kind = MouseReport::Kind::Motion;
     report.button = -1;
   } else if ((code & 0x20) != 0) {
@@ -470,9 +472,6 @@ void KeyDecoder::Mouse(std::uint32_t code, std::uint32_t column, std::uint32_t l
     report.button = button == 3 ? x10Pressed_ : pcButton;
     if (report.button < 0) report.kind = MouseReport::Kind::Motion;
     x10Pressed_ = -1;
-  } else if (button == 3) {
-    report.kind = MouseReport::Kind::Motion;
-    report.button = -1;
   } else {
     report.kind = MouseReport::Kind::Press;
     report.button = pcButton;

@@ -61,7 +61,8 @@ class WebFrontend final : public RealTimeFrontend {
   // procedures) takes no wall time and needs no user.
   void Elapse(platform::Machine& machine, std::uint64_t microseconds) override {
     if (stopping_) {
-      platform::Frontend::Elapse(machine, microseconds);
+      // The bare machine's way on purpose: no pacing, no screen.
+      platform::Frontend::Elapse(machine, microseconds);  // NOLINT(bugprone-parent-virtual-call)
       return;
     }
     RealTimeFrontend::Elapse(machine, microseconds);
@@ -69,7 +70,7 @@ class WebFrontend final : public RealTimeFrontend {
 
   void InputRequested(platform::Machine& machine, platform::InputRequest request) override {
     if (stopping_) {
-      platform::Frontend::InputRequested(machine, request);
+      platform::Frontend::InputRequested(machine, request);  // NOLINT(bugprone-parent-virtual-call)
       return;
     }
     RealTimeFrontend::InputRequested(machine, request);

@@ -56,7 +56,7 @@ std::filesystem::path ReserveScreenshotName(const std::filesystem::path& folder)
   for (int number = 1; number < kMostScreenshots; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "picture-test-%03d.png", number);
-    const std::filesystem::path path = folder / name;
+    std::filesystem::path path = folder / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);

@@ -22,6 +22,7 @@ using e2e::RunTest;
 const std::set<std::string> kInstalledFiles = {
     "bin/picture-test",
     "bin/put-convert",
+    "lib/picture-test/picture-test-window.so",
     "share/applications/picture-test.desktop",
     "share/bash-completion/completions/picture-test",
     "share/bash-completion/completions/put-convert",
@@ -120,6 +121,36 @@ TEST_F(InstallTest, InstalledProgramShowsTheInstalledSample) {
 
   ASSERT_EQ(Shell(Quote((prefix / "bin/put-convert").string()) + " --version"), 0);
   EXPECT_NE(Read("stdout.txt").find("put-convert "), std::string::npos);
+}
+
+// The window frontend is a module of its own: loaded from the installation
+// when a window is asked for, and never for a run without one.
+TEST_F(InstallTest, TheWindowModuleIsLoadedOnlyForAWindow) {
+  const std::string program = Quote((prefix / "bin/picture-test").string());
+  // No X server answers there: the module loads, and then finds no display.
+  EXPECT_EQ(Shell("env DISPLAY=:7777 LD_DEBUG=files " + program + " --display=window"), 2);
+  std::string err = Read("stderr.txt");
+  EXPECT_NE(err.find("lib/picture-test/picture-test-window.so"), std::string::npos);
+  EXPECT_NE(err.find("libSDL2"), std::string::npos);
+  EXPECT_NE(err.find("picture-test: --display=window: no usable display"), std::string::npos)
+      << err;
+
+  for (const char* run : {" --version", " --help", " --display=none --keys={Enter} no.put"}) {
+    EXPECT_EQ(Shell("env DISPLAY=:7777 LD_DEBUG=files " + program + run), 0) << run;
+    err = Read("stderr.txt");
+    EXPECT_EQ(err.find("libSDL2"), std::string::npos) << run;
+    EXPECT_EQ(err.find("picture-test-window"), std::string::npos) << run;
+  }
+
+  // A program copied away from its module says so, and where it looked.
+  fs::create_directories(dir / "alone");
+  fs::copy_file(prefix / "bin/picture-test", dir / "alone/picture-test");
+  EXPECT_EQ(Shell("env DISPLAY=:7777 alone/picture-test --display=window"), 2);
+  err = Read("stderr.txt");
+  EXPECT_TRUE(err.starts_with("picture-test: --display=window: the window frontend cannot be "
+                              "loaded:\n  " +
+                              (dir / "alone/picture-test-window.so").string() + ": not there\n"))
+      << err;
 }
 
 TEST_F(InstallTest, ManPagesDescribeEveryOption) {

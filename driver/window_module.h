@@ -1,0 +1,17 @@
+#pragma once
+// Finds and loads the window frontend's module: beside the program in a build
+// folder, or in the installation's library folder.
+
+#include "host/window/module.h"
+
+namespace driver {
+
+// True when the environment names a graphical display; the module is not
+// worth loading otherwise.
+bool DisplayNamed();
+
+// The module's entry points; throws std::runtime_error naming the places
+// looked in and why the module could not be loaded there.
+const host::WindowModule& LoadWindowModule();
+
+}  // namespace driver
