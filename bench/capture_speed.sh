@@ -59,5 +59,6 @@ if command -v ansilove >/dev/null; then
 fi
 printf '%-44s %10s\n' "one {shot} inside a run" "$in_run"
 printf '%-44s %10s\n' "--version" "$version"
-printf '%-44s %10s\n' "hello-world (goal: --version within 1 ms)" "$hello"
+printf '%-44s %10s\n' "hello-world in C" "$hello"
+printf '%-44s %10s\n' "  --version less hello-world (goal <= 1)" "$(echo "scale=2; $version - $hello" | bc)"
 printf '%-44s %10s\n' "PNG size of a shot, bytes" "$(wc -c < x.png)"

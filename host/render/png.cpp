@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <stdexcept>
@@ -40,29 +41,57 @@ struct Rows {
 
 // The palette index of each pixel, or empty when there are more than 256
 // colours. A screen's pixels come in runs of few colours, so the last colour
-// and a short list answer nearly every look-up.
+// answers most look-ups and a small table keyed by the colour nearly all the
+// others; the list of colours is searched only when a new one may come.
 std::vector<std::uint8_t> PaletteIndices(std::span<const std::uint32_t> pixels,
                                          std::vector<png_color>& palette) {
+  constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;  // never an RGB value
+  std::array<std::uint32_t, 256> seenColour;
+  std::array<std::uint8_t, 256> seenIndex{};
+  seenColour.fill(kNoColour);
   std::vector<std::uint32_t> colours;
   std::vector<std::uint8_t> indices(pixels.size());
-  std::uint32_t last = Rgb(pixels[0]) ^ 1u;
+  std::uint32_t last = kNoColour;
   std::uint8_t lastIndex = 0;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint32_t colour = Rgb(pixels[i]);
     if (colour != last) {
-      std::size_t found = 0;
-      while (found < colours.size() && colours[found] != colour) ++found;
-      if (found == colours.size()) {
-        if (colours.size() == 256) return {};
-        colours.push_back(colour);
-        palette.push_back({Channel(colour, 0), Channel(colour, 1), Channel(colour, 2)});
+      const std::size_t slot = (colour * 0x9E3779B1u) >> 24;
+      if (seenColour[slot] != colour) {
+        std::size_t found = 0;
+        while (found < colours.size() && colours[found] != colour) ++found;
+        if (found == colours.size()) {
+          if (colours.size() == 256) return {};
+          colours.push_back(colour);
+          palette.push_back({Channel(colour, 0), Channel(colour, 1), Channel(colour, 2)});
+        }
+        seenColour[slot] = colour;
+        seenIndex[slot] = static_cast<std::uint8_t>(found);
       }
       last = colour;
-      lastIndex = static_cast<std::uint8_t>(found);
+      lastIndex = seenIndex[slot];
     }
     indices[i] = lastIndex;
   }
   return indices;
+}
+
+// Packs a row of palette indices at Depth bits each, the leftmost pixel in
+// the high bits; a fixed depth lets the compiler do it without a division.
+template <int Depth>
+void PackRow(const std::uint8_t* line, int width, std::uint8_t* row) {
+  constexpr int kPerByte = 8 / Depth;
+  int x = 0;
+  for (; x + kPerByte <= width; x += kPerByte) {
+    unsigned byte = 0;
+    for (int i = 0; i < kPerByte; ++i) byte = (byte << Depth) | line[x + i];
+    *row++ = static_cast<std::uint8_t>(byte);
+  }
+  if (x == width) return;
+  unsigned byte = 0;
+  int filled = 0;
+  for (; x < width; ++x, ++filled) byte = (byte << Depth) | line[x];
+  *row = static_cast<std::uint8_t>(byte << (Depth * (kPerByte - filled)));
 }
 
 Rows Prepare(std::span<const std::uint32_t> pixels, int width, int height) {
@@ -86,9 +115,19 @@ Rows Prepare(std::span<const std::uint32_t> pixels, int width, int height) {
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = rows.bytes.data() + rows.stride * y;
     const std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      const int shift = 8 - rows.depth * (x % perByte + 1);
-      row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | line[x] << shift);
+    switch (rows.depth) {
+      case 1:
+        PackRow<1>(line, width, row);
+        break;
+      case 2:
+        PackRow<2>(line, width, row);
+        break;
+      case 4:
+        PackRow<4>(line, width, row);
+        break;
+      default:
+        std::copy_n(line, width, row);
+        break;
     }
   }
   return rows;
