@@ -3,5 +3,5 @@
 #include "host/window/frontend.h"
 
 // The table the program looks up by name once it has loaded the module.
-extern "C" __attribute__((visibility("default"))) const host::WindowModule pt_window_module{
-    host::WindowDisplayAvailable, host::MakeWindowFrontend};
+extern "C" __attribute__((visibility("default")))
+const host::WindowModule pt_window_module{host::WindowDisplayAvailable, host::MakeWindowFrontend};

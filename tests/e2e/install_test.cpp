@@ -147,9 +147,10 @@ TEST_F(InstallTest, TheWindowModuleIsLoadedOnlyForAWindow) {
   fs::copy_file(prefix / "bin/picture-test", dir / "alone/picture-test");
   EXPECT_EQ(Shell("env DISPLAY=:7777 alone/picture-test --display=window"), 2);
   err = Read("stderr.txt");
-  EXPECT_TRUE(err.starts_with("picture-test: --display=window: the window frontend cannot be "
-                              "loaded:\n  " +
-                              (dir / "alone/picture-test-window.so").string() + ": not there\n"))
+  EXPECT_TRUE(
+      err.starts_with("picture-test: --display=window: the window frontend cannot be "
+                      "loaded:\n  " +
+                      (dir / "alone/picture-test-window.so").string() + ": not there\n"))
       << err;
 }
 
