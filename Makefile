@@ -118,12 +118,18 @@ style: test-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 # clang-tidy with the project's checks (.clang-tidy) on the C++ sources that
-# differ from TIDY_BASE: by default what is not committed yet and the last
-# commit, so CI checks the change it lands. TIDY_BASE=$$(git rev-list
-# --max-parents=0 HEAD) checks every file (about three minutes).
+# differ from TIDY_BASE: by default what is not committed yet (new files too)
+# and the last commit, so CI checks the change it lands. Where TIDY_BASE is
+# no commit (a clone of one commit), or with TIDY_BASE=all, every file is
+# checked (about three minutes).
 TIDY_BASE ?= HEAD~1
 tidy: build-tests
-	@files=$$(git diff --name-only --diff-filter=d $(TIDY_BASE) -- '*.cpp' | \
+	@if [ "$(TIDY_BASE)" != all ] && git rev-parse -q --verify '$(TIDY_BASE)^{commit}' >/dev/null; then \
+	  changed() { git diff --name-only --diff-filter=d '$(TIDY_BASE)' -- '*.cpp'; }; \
+	else \
+	  changed() { git ls-files '*.cpp'; }; \
+	fi; \
+	files=$$( { changed; git ls-files --others --exclude-standard '*.cpp'; } | sort -u | \
 	  while read -r f; do grep -qF "\"$(CURDIR)/$$f\"" $(BUILD)/compile_commands.json && echo "$$f"; done); \
 	if [ -z "$$files" ]; then echo "tidy: no changed C++ sources"; exit 0; fi; \
 	echo "tidy:" $$files; \

@@ -4,7 +4,8 @@
 # with a hello-world built here:
 #   - a whole process that draws a saved screen to PNG,
 #   - one {shot} inside a run (100 shots, less the same run without them),
-#   - --version against the hello-world.
+#   - --version against hello-worlds in C and in C++ (which loads the shared
+#     C++ runtime, as the program does).
 # Rendering against a memcpy of the frame is in render_bench.
 #
 #   bench/capture_speed.sh [BUILD_DIR]   (default: build)
@@ -28,6 +29,8 @@ cd "$work"
 "$binary" --display=none --keys='{dump:screen.bin}{Esc}' "$root/samples/TEST_FT.PUT" >/dev/null
 printf 'int main(void) { return 0; }\n' > hello.c
 cc -O2 -o hello hello.c
+printf '#include <iostream>\nint main() { std::cout << "hello\\n"; }\n' > hello.cpp
+c++ -O2 -o hello-cpp hello.cpp
 
 # Milliseconds per run of the command, over $runs runs.
 per_run() {
@@ -49,6 +52,7 @@ in_run=$(echo "scale=3; ($with_shots - $without) / 100" | bc)
 ours=$(per_run "$binary" --display=none --screen=screen.bin --keys='{shot:x.png}{Esc}' X.PUT)
 version=$(per_run "$binary" --version)
 hello=$(per_run ./hello)
+hello_cpp=$(per_run ./hello-cpp)
 printf '%-44s %10s\n' "figure" "ms"
 printf '%-44s %10s\n' "screen to PNG, whole process (ours)" "$ours"
 if command -v ansilove >/dev/null; then
@@ -60,5 +64,7 @@ fi
 printf '%-44s %10s\n' "one {shot} inside a run" "$in_run"
 printf '%-44s %10s\n' "--version" "$version"
 printf '%-44s %10s\n' "hello-world in C" "$hello"
-printf '%-44s %10s\n' "  --version less hello-world (goal <= 1)" "$(echo "scale=2; $version - $hello" | bc)"
+printf '%-44s %10s\n' "hello-world in C++ (iostream)" "$hello_cpp"
+printf '%-44s %10s\n' "  --version less C hello-world (goal <= 1)" "$(echo "scale=2; $version - $hello" | bc)"
+printf '%-44s %10s\n' "  --version less C++ hello-world" "$(echo "scale=2; $version - $hello_cpp" | bc)"
 printf '%-44s %10s\n' "PNG size of a shot, bytes" "$(wc -c < x.png)"

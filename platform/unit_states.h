@@ -18,20 +18,25 @@ class UnitStates {
   // The units' state goes in the reverse order it came, as a program's
   // later units may hold what earlier ones gave them.
   ~UnitStates() {
-    for (auto id = order_.rbegin(); id != order_.rend(); ++id) slots_[*id].reset();
+    while (!order_.empty()) {
+      const std::size_t id = order_.back();
+      order_.pop_back();
+      slots_[id].reset();
+    }
   }
 
   // T's state on this machine, value-initialised on first use.
   template <typename T>
   T& Get() {
     const std::size_t id = IdOf<T>();
+    if (id < slots_.size() && slots_[id]) return *static_cast<T*>(slots_[id].get());
+    // Made before the slot is looked up again: T's constructor may ask for
+    // another unit's state, which can move the slots.
+    std::shared_ptr<T> made = std::make_shared<T>();
     if (id >= slots_.size()) slots_.resize(id + 1);
-    std::shared_ptr<void>& slot = slots_[id];
-    if (!slot) {
-      slot = std::make_shared<T>();
-      order_.push_back(id);
-    }
-    return *static_cast<T*>(slot.get());
+    slots_[id] = made;
+    order_.push_back(id);
+    return *made;
   }
 
  private:

@@ -22,7 +22,7 @@ using e2e::RunTest;
 const std::set<std::string> kInstalledFiles = {
     "bin/picture-test",
     "bin/put-convert",
-    "lib/picture-test/picture-test-window.so",
+    std::string(PT_INSTALL_LIBDIR) + "/picture-test/picture-test-window.so",
     "share/applications/picture-test.desktop",
     "share/bash-completion/completions/picture-test",
     "share/bash-completion/completions/put-convert",
@@ -130,7 +130,8 @@ TEST_F(InstallTest, TheWindowModuleIsLoadedOnlyForAWindow) {
   // No X server answers there: the module loads, and then finds no display.
   EXPECT_EQ(Shell("env DISPLAY=:7777 LD_DEBUG=files " + program + " --display=window"), 2);
   std::string err = Read("stderr.txt");
-  EXPECT_NE(err.find("lib/picture-test/picture-test-window.so"), std::string::npos);
+  EXPECT_NE(err.find(std::string(PT_INSTALL_LIBDIR) + "/picture-test/picture-test-window.so"),
+            std::string::npos);
   EXPECT_NE(err.find("libSDL2"), std::string::npos);
   EXPECT_NE(err.find("picture-test: --display=window: no usable display"), std::string::npos)
       << err;

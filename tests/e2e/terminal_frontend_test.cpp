@@ -39,6 +39,8 @@ int PictureSymbols(const std::string& utf8) {
   return count;
 }
 
+const char* const kTitle = "Тест модуля вывода картинки в текстовом режиме";
+
 class TerminalFrontendTest : public e2e::RunTest {
  protected:
   void SetUp() override {
@@ -98,8 +100,8 @@ class TerminalFrontendTest : public e2e::RunTest {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
   }
 
-  // Waits until the program has read every byte sent to its terminal; what it
-  // makes of them is then a matter of its own processing, not of delivery.
+  // Waits until the program has read every byte waiting at its terminal (tmux
+  // may still be delivering when send-keys returns; the caller allows for it).
   bool WaitUntilInputRead() {
     const std::string command = "tmux -L " + socket_ + " display -p '#{pane_tty}' 2>/dev/null";
     std::string tty;
@@ -117,6 +119,16 @@ class TerminalFrontendTest : public e2e::RunTest {
     });
     ::close(fd);
     return read;
+  }
+
+  // After input that must not be taken for a key: once the program has read
+  // it, a key would have closed the frame and ended the run well within a
+  // second (the closing animation takes a quarter of one).
+  void ExpectStillWaitingForAKey() {
+    ASSERT_TRUE(WaitUntilInputRead());
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(std::filesystem::exists(dir / "status"));
+    EXPECT_NE(Capture().find(kTitle), std::string::npos) << Capture();
   }
 
   // The exit status the program left, or -1 when it has not ended.
@@ -149,8 +161,6 @@ class TerminalFrontendTest : public e2e::RunTest {
   std::string socket_;
   std::string launcher_;  // a command the program runs under, with a space after
 };
-
-const char* const kTitle = "Тест модуля вывода картинки в текстовом режиме";
 
 TEST_F(TerminalFrontendTest, ShowsTheFramedPictureAndEndsOnEnter) {
   Start("");  // no display named: with no desktop, the terminal is chosen
@@ -190,9 +200,7 @@ TEST_F(TerminalFrontendTest, MouseReportsAreNotTakenForKeys) {
   ASSERT_TRUE(WaitForText(kTitle)) << Capture();
   // The program waits for a key: reports read as keys would end it.
   Tmux("send-keys -H" + Hex("\x1b[<35;40;12M\x1b[<35;47;15M\x1b[<0;47;15M\x1b[<0;47;15m"));
-  ASSERT_TRUE(WaitUntilInputRead());
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(std::filesystem::exists(dir / "status"));
+  ExpectStillWaitingForAKey();
   Tmux("send-keys Enter");
   EXPECT_EQ(WaitForStatus(), 0);
 }
@@ -203,9 +211,7 @@ TEST_F(TerminalFrontendTest, MalformedSequencesAreDroppedAndTheRunGoesOn) {
   // Sequences with intermediate bytes or markers before a cursor key's final
   // byte, and one with an empty parameter before u: none is a key.
   Tmux("send-keys -H" + Hex("\x1b[+C\x1b[ C\x1b[!A\x1b[/D\x1b[$B\x1b[<C\x1b[?C\x1b[;u"));
-  ASSERT_TRUE(WaitUntilInputRead());
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(std::filesystem::exists(dir / "status"));
+  ExpectStillWaitingForAKey();
   Tmux("send-keys Enter");
   EXPECT_EQ(WaitForStatus(), 0);
   ExpectTerminalGivenBack();
