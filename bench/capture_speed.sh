@@ -50,9 +50,12 @@ without=$(runs=5 per_run one_run "")
 in_run=$(echo "scale=3; ($with_shots - $without) / 100" | bc)
 
 ours=$(per_run "$binary" --display=none --screen=screen.bin --keys='{shot:x.png}{Esc}' X.PUT)
-version=$(per_run "$binary" --version)
-hello=$(per_run ./hello)
-hello_cpp=$(per_run ./hello-cpp)
+# Start-up times are a millisecond or two: measured turn about, round after
+# round, by a small timer of our own, so a busy spell of the machine weighs
+# on all three alike.
+cc -O2 -o start_time "$root/bench/start_time.c"
+set -- $(./start_time 300 "$binary --version" ./hello ./hello-cpp)
+version=$1 hello=$2 hello_cpp=$3
 printf '%-44s %10s\n' "figure" "ms"
 printf '%-44s %10s\n' "screen to PNG, whole process (ours)" "$ours"
 if command -v ansilove >/dev/null; then
