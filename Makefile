@@ -121,7 +121,7 @@ style: test-deps
 # differ from TIDY_BASE: by default what is not committed yet (new files too)
 # and the last commit, so CI checks the change it lands. Where TIDY_BASE is
 # no commit (a clone of one commit), or with TIDY_BASE=all, every file is
-# checked (about three minutes).
+# checked (about nine minutes on two cores).
 TIDY_BASE ?= HEAD~1
 tidy: build-tests
 	@if [ "$(TIDY_BASE)" != all ] && git rev-parse -q --verify '$(TIDY_BASE)^{commit}' >/dev/null; then \

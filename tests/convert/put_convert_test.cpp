@@ -372,9 +372,10 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
     const char* what;
     std::vector<std::string> args;
     int exitCode;
-    std::string complaint;   // the start of stderr
-    std::string shell = "";  // put before the command
-    std::string input = "";  // standard input
+    std::string complaint;  // the start of stderr
+    // Initialised, so GCC does not warn of the cases that leave them out.
+    std::string shell = "";  // NOLINT(readability-redundant-string-init): before the command
+    std::string input = "";  // NOLINT(readability-redundant-string-init): standard input
   };
   const Case cases[] = {
       {"private file keeps its permissions", {"in.png", "PRIVATE.PUT"}, 0, ""},

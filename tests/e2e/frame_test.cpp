@@ -35,7 +35,6 @@ TEST_F(FrameRunTest, FrameLinesAfterOpening) {
   EXPECT_EQ(Ch(f, 3, 3), 0xB2);
   EXPECT_EQ(Attr(f, 3, 3), 0x16);
   // Arrows of the hint line: the PC symbol set's → ← ↑ ↓.
-  const std::string hint(f.data(), 0);
   std::string row25;
   for (int x = 1; x <= 80; ++x) row25 += static_cast<char>(Ch(f, x, 25));
   EXPECT_NE(row25.find("\x1A, \x1B, \x18, \x19"), std::string::npos);

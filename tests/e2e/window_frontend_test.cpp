@@ -122,6 +122,7 @@ class WindowFrontendTest : public e2e::XServerTest {
       ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       if (::chdir(dir.c_str()) != 0) ::_exit(127);
       std::vector<char*> argv;
+      argv.reserve(args.size() + 1);
       for (auto& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
       ::execv(argv[0], argv.data());

@@ -56,7 +56,8 @@ class LineEditorTest : public WindowTest {
   }
   void TearDown() override { machine.SetFrontend(nullptr); }
   // Types the keys, edits text at (2, 2) in a field of maxLen, and returns the final text.
-  std::string Edit(std::string text, const std::vector<KeyStroke>& keys, std::uint8_t maxLen = 10) {
+  std::string Edit(const std::string& text, const std::vector<KeyStroke>& keys,
+                   std::uint8_t maxLen = 10) {
     typist.keys = keys;
     platform::Text79 field(text);
     w->EditLine(2, 2, key, maxLen, field);

@@ -25,6 +25,7 @@ class TerminalKeysTest : public MachineTest {
     decoder.Push(bytes, keys);
     decoder.Flush(keys);
     std::vector<TerminalInput> inputs;
+    inputs.reserve(keys.size());
     for (const host::TerminalKey& key : keys) inputs.push_back(host::TranslateKey(key));
     return inputs;
   }
