@@ -41,35 +41,25 @@ struct Rows {
 
 // The palette index of each pixel, or empty when there are more than 256
 // colours. A screen's pixels come in runs of few colours, so the last colour
-// answers most look-ups and a small table keyed by the colour nearly all the
-// others; the list of colours is searched only when a new one may come.
+// and a short list answer nearly every look-up.
 std::vector<std::uint8_t> PaletteIndices(std::span<const std::uint32_t> pixels,
                                          std::vector<png_color>& palette) {
-  constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;  // never an RGB value
-  std::array<std::uint32_t, 256> seenColour;
-  std::array<std::uint8_t, 256> seenIndex{};
-  seenColour.fill(kNoColour);
   std::vector<std::uint32_t> colours;
   std::vector<std::uint8_t> indices(pixels.size());
-  std::uint32_t last = kNoColour;
+  std::uint32_t last = Rgb(pixels[0]) ^ 1u;
   std::uint8_t lastIndex = 0;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint32_t colour = Rgb(pixels[i]);
     if (colour != last) {
-      const std::size_t slot = (colour * 0x9E3779B1u) >> 24;
-      if (seenColour[slot] != colour) {
-        std::size_t found = 0;
-        while (found < colours.size() && colours[found] != colour) ++found;
-        if (found == colours.size()) {
-          if (colours.size() == 256) return {};
-          colours.push_back(colour);
-          palette.push_back({Channel(colour, 0), Channel(colour, 1), Channel(colour, 2)});
-        }
-        seenColour[slot] = colour;
-        seenIndex[slot] = static_cast<std::uint8_t>(found);
+      std::size_t found = 0;
+      while (found < colours.size() && colours[found] != colour) ++found;
+      if (found == colours.size()) {
+        if (colours.size() == 256) return {};
+        colours.push_back(colour);
+        palette.push_back({Channel(colour, 0), Channel(colour, 1), Channel(colour, 2)});
       }
       last = colour;
-      lastIndex = seenIndex[slot];
+      lastIndex = static_cast<std::uint8_t>(found);
     }
     indices[i] = lastIndex;
   }
