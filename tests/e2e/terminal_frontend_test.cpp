@@ -77,8 +77,9 @@ class TerminalFrontendTest : public e2e::RunTest {
               0);
   }
 
-  std::string Capture() {
-    const std::string command = "tmux -L " + socket_ + " capture-pane -p 2>/dev/null";
+  // What a tmux command prints.
+  std::string TmuxOutput(const std::string& arguments) {
+    const std::string command = "tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -87,6 +88,8 @@ class TerminalFrontendTest : public e2e::RunTest {
     }
     return text;
   }
+
+  std::string Capture() { return TmuxOutput("capture-pane -p"); }
 
   bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -103,13 +106,7 @@ class TerminalFrontendTest : public e2e::RunTest {
   // Waits until the program has read every byte waiting at its terminal (tmux
   // may still be delivering when send-keys returns; the caller allows for it).
   bool WaitUntilInputRead() {
-    const std::string command = "tmux -L " + socket_ + " display -p '#{pane_tty}' 2>/dev/null";
-    std::string tty;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) tty += buffer;
-      pclose(pipe);
-    }
+    std::string tty = TmuxOutput("display -p '#{pane_tty}'");
     while (!tty.empty() && tty.back() == '\n') tty.pop_back();
     const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;

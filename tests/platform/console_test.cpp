@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/machine.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -53,11 +54,9 @@ TEST(ConsoleKeysTest, OnlyAWaitForAKeyIsAnsweredWhenNobodyTypes) {
   }
 }
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public MachineTest {
  protected:
-  platform::Machine m;
-  platform::CurrentMachineScope current{m};
-  platform::Console& console = m.console;
+  platform::Console& console = machine.console;
 };
 
 TEST_F(ConsoleTest, ColoursAboveFifteenAreTheBlinkingOnes) {
@@ -84,57 +83,57 @@ TEST_F(ConsoleTest, BackspaceStopsAtTheRectanglesLeftEdge) {
     EXPECT_EQ(console.WhereX(), expected);
     EXPECT_EQ(console.WhereY(), 2);  // never back onto the line above
   }
-  EXPECT_EQ(m.ReadTextCell(10, 6), 0x0720);  // moving, not erasing
+  EXPECT_EQ(machine.ReadTextCell(10, 6), 0x0720);  // moving, not erasing
 }
 
 TEST_F(ConsoleTest, ClrScrBlanksTheRectangleAndHomesTheCursorThere) {
   for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) m.WriteTextCell(column, row, 0x1E41);
+    for (int column = 0; column < 80; ++column) machine.WriteTextCell(column, row, 0x1E41);
   }
   console.SetWindow(11, 6, 30, 10);
   console.SetTextAttr(0x2F);
   console.GotoXY(5, 4);
   console.ClrScr();
-  EXPECT_EQ(m.video.CursorColumn(), 10);
-  EXPECT_EQ(m.video.CursorRow(), 5);
-  EXPECT_EQ(m.ReadTextCell(10, 5), 0x2F20);
-  EXPECT_EQ(m.ReadTextCell(29, 9), 0x2F20);
-  EXPECT_EQ(m.ReadTextCell(9, 5), 0x1E41);    // left of it
-  EXPECT_EQ(m.ReadTextCell(30, 9), 0x1E41);   // right of it
-  EXPECT_EQ(m.ReadTextCell(10, 10), 0x1E41);  // below it
+  EXPECT_EQ(machine.video.CursorColumn(), 10);
+  EXPECT_EQ(machine.video.CursorRow(), 5);
+  EXPECT_EQ(machine.ReadTextCell(10, 5), 0x2F20);
+  EXPECT_EQ(machine.ReadTextCell(29, 9), 0x2F20);
+  EXPECT_EQ(machine.ReadTextCell(9, 5), 0x1E41);    // left of it
+  EXPECT_EQ(machine.ReadTextCell(30, 9), 0x1E41);   // right of it
+  EXPECT_EQ(machine.ReadTextCell(10, 10), 0x1E41);  // below it
 }
 
 // Video memory costs time by the words moved: with a millisecond a word, a
 // rectangle 20 wide and 5 high costs 100 ms to scroll or to clear, not what
 // the whole screen's rows would.
 TEST_F(ConsoleTest, ScrollingAndClearingCostTheWordsOfTheRectangle) {
-  m.SetVideoCost({0, 1'000'000});
+  machine.SetVideoCost({0, 1'000'000});
   console.SetWindow(11, 6, 30, 10);
-  std::uint64_t start = m.clock.Milliseconds();
+  std::uint64_t start = machine.clock.Milliseconds();
   console.ClrScr();
-  EXPECT_EQ(m.clock.Milliseconds() - start, 100u);
+  EXPECT_EQ(machine.clock.Milliseconds() - start, 100u);
 
   console.GotoXY(1, 5);
-  m.WriteTextCell(10, 9, 0x0741);
-  start = m.clock.Milliseconds();
+  machine.WriteTextCell(10, 9, 0x0741);
+  start = machine.clock.Milliseconds();
   console.WriteChar(10);  // a line feed on the last row scrolls
-  EXPECT_EQ(m.clock.Milliseconds() - start, 100u);
-  EXPECT_EQ(m.ReadTextCell(10, 8), 0x0741);
+  EXPECT_EQ(machine.clock.Milliseconds() - start, 100u);
+  EXPECT_EQ(machine.ReadTextCell(10, 8), 0x0741);
   EXPECT_EQ(console.WhereY(), 5);
 }
 
 TEST_F(ConsoleTest, TheBellIsAQuarterSecondAt896HertzAndWritesNothing) {
-  const auto before = m.video.Screen();
+  const auto before = machine.video.Screen();
   console.GotoXY(7, 3);
-  const std::uint64_t start = m.clock.Microseconds();
+  const std::uint64_t start = machine.clock.Microseconds();
   console.WriteChar(7);
-  const auto& events = m.speaker.Events();
+  const auto& events = machine.speaker.Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].hertz, 896u);
   EXPECT_EQ(events[0].microseconds, start);
   EXPECT_EQ(events[1].hertz, 0u);
   EXPECT_EQ(events[1].microseconds, start + 250'000);
-  EXPECT_TRUE(m.video.Screen() == before);
+  EXPECT_TRUE(machine.video.Screen() == before);
   EXPECT_EQ(console.WhereX(), 7);
   EXPECT_EQ(console.WhereY(), 3);
 }
