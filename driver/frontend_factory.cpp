@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "driver/window_module.h"
+#include "host/display_names.h"
 #include "host/headless_frontend.h"
 #include "host/script/key_script.h"
 #include "host/terminal/frontend.h"
@@ -13,9 +14,10 @@ using host::Display;
 
 namespace {
 
-// For auto, a window where a display is named and the window frontend loads.
+// For auto, a window where a display is named and the window frontend loads;
+// without a display the module is not worth loading.
 bool WindowShowable() {
-  if (!DisplayNamed()) return false;
+  if (host::DisplayDrivers().empty()) return false;
   try {
     return LoadWindowModule().displayAvailable();
   } catch (const std::runtime_error&) {

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,11 +12,6 @@ namespace driver {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
 
 // Beside the program first, so a build folder uses its own module even where
 // another version is installed.
@@ -51,10 +45,6 @@ const host::WindowModule* Load(std::string& why) {
 }
 
 }  // namespace
-
-bool DisplayNamed() {
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
 
 const host::WindowModule& LoadWindowModule() {
   static std::string why;

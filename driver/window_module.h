@@ -6,10 +6,6 @@
 
 namespace driver {
 
-// True when the environment names a graphical display; the module is not
-// worth loading otherwise.
-bool DisplayNamed();
-
 // The module's entry points; throws std::runtime_error naming the places
 // looked in and why the module could not be loaded there.
 const host::WindowModule& LoadWindowModule();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "host/display_names.h"
 #include "host/realtime_frontend.h"
 #include "host/render/blink.h"
 #include "host/render/png.h"

@@ -2,26 +2,11 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
+#include "host/display_names.h"
+
 namespace host {
-
-namespace {
-
-bool Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-}  // namespace
-
-std::string DisplayDrivers() {
-  std::string drivers;
-  if (Set("DISPLAY")) drivers = "x11";
-  if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
-}
 
 void SetVideoHints() {
   // Only the displays the environment names: SDL would otherwise fall back on
@@ -39,7 +24,7 @@ void SetVideoHints() {
 SdlVideo::SdlVideo() {
   // Without a display named, SDL would pick any driver it finds; one the
   // user names explicitly is taken as meant.
-  if (DisplayDrivers().empty() && !Set("SDL_VIDEODRIVER")) {
+  if (DisplayDrivers().empty() && !EnvironmentSet("SDL_VIDEODRIVER")) {
     throw std::runtime_error("--display=window: no graphical display (DISPLAY is not set)");
   }
   SetVideoHints();

@@ -1,14 +1,8 @@
 #pragma once
-// SDL's video for a window frontend: the drivers of the displays the
-// environment names, the hints of a desktop program, and the session.
-
-#include <string>
+// SDL's video for a window frontend: the hints of a desktop program, and the
+// session.
 
 namespace host {
-
-// "x11", "wayland" or both, from DISPLAY and WAYLAND_DISPLAY; empty when
-// neither is set.
-std::string DisplayDrivers();
 
 // Sets the hints before SDL's video starts.
 void SetVideoHints();
