@@ -84,7 +84,6 @@ class TerminalPixelsTest : public e2e::XServerTest {
       std::this_thread::sleep_for(300ms);
       X("xwd -silent -id " + window + " -out " + Quote((dir / "shown.xwd").string()));
       const auto shown = e2e::ParseXwd(Read("shown.xwd"));
-      std::system(("cp " + Quote((dir / "shown.xwd").string()) + " /tmp/shown.xwd").c_str());
       if (!shown) continue;
       // The cells fill the window but for an even border round them.
       mismatch = Mismatch(*shown, shown->width % kColumns / 2, shown->height % kRows / 2,

@@ -190,15 +190,17 @@ class XServerTest : public e2e::RunTest {
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     // Xvfb picks a free display itself and names it on the pipe once it is ready.
+    // It must not reset when its last client leaves: a client connecting then
+    // (a terminal starting while xdotool looks for its window) is refused.
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    xvfb_ =
-        std::make_unique<Child>(Child::Setup{{"Xvfb", "-displayfd", std::to_string(pipeFds[1]),
-                                              "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                             {},
-                                             ".",
-                                             (dir / "xvfb.log").string(),
-                                             pipeFds[1]});
+    xvfb_ = std::make_unique<Child>(
+        Child::Setup{{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                      "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                     {},
+                     ".",
+                     (dir / "xvfb.log").string(),
+                     pipeFds[1]});
     ::close(pipeFds[1]);
     display_ = ReadDisplay(pipeFds[0]);
     ::close(pipeFds[0]);
