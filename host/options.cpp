@@ -109,7 +109,10 @@ std::string HelpFooter() {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
   CLI::App app{"Shows a 1-bit picture on an emulated 80x25 VGA text screen.", "picture-test"};
-  app.set_version_flag("--version", std::string(PT_VERSION));
+  // A plain flag rather than CLI11's version flag, which throws: the first
+  // exception of a process costs more than the rest of --version together.
+  bool version = false;
+  app.add_flag("--version", version, "print the version and exit");
 
   Options options;
   std::string display = "auto", date, speed, aspect = "4:3", graphics = "auto", colours = "auto";
@@ -164,12 +167,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return {std::nullopt, 0};
-  } catch (const CLI::CallForVersion&) {
-    std::cout << "picture-test " << PT_VERSION << "\n";
-    return {std::nullopt, 0};
   } catch (const CLI::ParseError& error) {
     std::cerr << "picture-test: " << error.what() << "\n";
     return {std::nullopt, 2};
+  }
+  if (version) {
+    std::cout << "picture-test " << PT_VERSION << "\n";
+    return {std::nullopt, 0};
   }
 
   options.display = display == "window"     ? Display::Window
