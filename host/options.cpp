@@ -50,6 +50,17 @@ std::optional<std::string> OptionWithEmptyValue(const CLI::App& app, int argc,
   return std::nullopt;
 }
 
+// Whether --version stands among the options. It is answered before the
+// parser is built, which is most of what printing the version would cost.
+bool AsksForVersion(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--version") return true;
+  }
+  return false;
+}
+
 // Words of text in lines of at most 79 characters, each line begun by indent.
 std::string Wrapped(const std::string& text, const std::string& indent) {
   constexpr std::size_t kWidth = 79;
@@ -108,11 +119,12 @@ std::string HelpFooter() {
 }  // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
+  if (AsksForVersion(argc, argv)) {
+    std::cout << "picture-test " << PT_VERSION << "\n";
+    return {std::nullopt, 0};
+  }
   CLI::App app{"Shows a 1-bit picture on an emulated 80x25 VGA text screen.", "picture-test"};
-  // A plain flag rather than CLI11's version flag, which throws: the first
-  // exception of a process costs more than the rest of --version together.
-  bool version = false;
-  app.add_flag("--version", version, "print the version and exit");
+  app.add_flag("--version")->description("print the version and exit");  // for the help text
 
   Options options;
   std::string display = "auto", date, speed, aspect = "4:3", graphics = "auto", colours = "auto";
@@ -170,10 +182,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& error) {
     std::cerr << "picture-test: " << error.what() << "\n";
     return {std::nullopt, 2};
-  }
-  if (version) {
-    std::cout << "picture-test " << PT_VERSION << "\n";
-    return {std::nullopt, 0};
   }
 
   options.display = display == "window"     ? Display::Window

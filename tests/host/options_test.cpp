@@ -69,12 +69,26 @@ TEST(OptionsTest, OptionsStandAnywhereAndDoubleDashEndsThem) {
       {{"pic.put", "--", "-x"}, {"pic.put", "-x"}, std::nullopt},
       {{"--", "--"}, {"--"}, std::nullopt},
       {{"-"}, {"-"}, std::nullopt},
+      {{"--", "--version"}, {"--version"}, std::nullopt},
   };
   for (const Case& c : cases) {
     const auto result = Parse(c.args);
     ASSERT_TRUE(result.options) << c.args[0];
     EXPECT_EQ(result.options->arguments, c.arguments) << c.args[0];
     EXPECT_EQ(result.options->keys, c.keys) << c.args[0];
+  }
+}
+
+TEST(OptionsTest, VersionIsAnsweredWhereverItStandsBeforeADoubleDash) {
+  for (const std::vector<const char*>& args : {std::vector<const char*>{"--version"},
+                                               {"pic.put", "--version"},
+                                               {"--display=none", "--version", "--keys=a"}}) {
+    testing::internal::CaptureStdout();
+    const auto result = Parse(args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.starts_with("picture-test ") && out.ends_with("\n")) << out;
+    EXPECT_FALSE(result.options);
+    EXPECT_EQ(result.exitCode, 0);
   }
 }
 
