@@ -104,6 +104,29 @@ TEST_F(InstallTest, PutsEveryFileInItsPlace) {
   EXPECT_EQ(icon.substr(16, 8), std::string("\0\0\0\x80\0\0\0\x80", 8));
 }
 
+// Installs made side by side (a package built while another install runs)
+// each get a whole desktop entry naming their own samples.
+TEST_F(InstallTest, InstallsSideBySideEachGetTheirOwnDesktopEntry) {
+  const std::string install =
+      std::string(PT_CMAKE) + " --install " + Quote(PT_BUILD_DIR) + " >/dev/null --prefix ";
+  std::string rounds;
+  for (int round = 0; round < 8; ++round) {
+    const std::string number = std::to_string(round);
+    rounds += install + Quote((dir / ("a" + number)).string()) + " & " + install +
+              Quote((dir / ("b" + number)).string()) + "; wait; ";
+  }
+  Shell(rounds + "true");
+  for (int round = 0; round < 8; ++round) {
+    for (const char* side : {"a", "b"}) {
+      const std::string root = side + std::to_string(round);
+      const std::string entry = Read(root + "/share/applications/picture-test.desktop");
+      EXPECT_NE(entry.find("\nPath=" + (dir / root / "share/picture-test").string() + "\n"),
+                std::string::npos)
+          << root << ": " << entry << Read("stderr.txt");
+    }
+  }
+}
+
 // The first run a user makes: the installed program, in the installed
 // samples' folder, shows the default picture.
 TEST_F(InstallTest, InstalledProgramShowsTheInstalledSample) {
