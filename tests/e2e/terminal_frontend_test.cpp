@@ -79,14 +79,7 @@ class TerminalFrontendTest : public e2e::RunTest {
 
   // What a tmux command prints.
   std::string TmuxOutput(const std::string& arguments) {
-    const std::string command = "tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-      pclose(pipe);
-    }
-    return text;
+    return e2e::CommandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
   }
 
   std::string Capture() { return TmuxOutput("capture-pane -p"); }

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -228,14 +227,7 @@ class XServerTest : public e2e::RunTest {
 
   // Runs an X client on the test's display; its standard output.
   std::string X(const std::string& command) const {
-    const std::string line = "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      ::pclose(pipe);
-    }
-    return out;
+    return CommandOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
   }
 
   std::string display_;
