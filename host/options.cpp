@@ -93,6 +93,8 @@ std::string HelpFooter() {
          "  {{ }}          the braces themselves\n"
          "  {NAME}         a named key; names are not case-sensitive:\n" +
          Wrapped(KeyNames(), "                 ") +
+         "                 Shift-, Ctrl- and Alt- go before a name or a character:\n"
+         "                 {Shift-F1} {Ctrl-Up} {Alt-X}\n"
          "  {wait:MS}      let MS emulated milliseconds pass\n"
          "  {at:MS}        hold until the emulated clock reads MS, then run the actions\n"
          "                 after it at that moment\n"

@@ -6,33 +6,14 @@
 #include <utility>
 
 #include "platform/cp866.h"
+#include "platform/pc_keyboard.h"
 
 namespace host {
 
 namespace {
 
+using platform::KeyForCharacter;
 using platform::KeyStroke;
-
-// Scan codes of the keys that type ASCII 20h-7Eh on a US keyboard.
-constexpr std::array<std::uint8_t, 95> kAsciiScan = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29};
-
-constexpr std::array<std::pair<std::string_view, KeyStroke>, 25> kNamedKeys = {{
-    {"Enter", {0x1C, 0x0D}},      {"Esc", {0x01, 0x1B}},   {"Tab", {0x0F, 0x09}},
-    {"Backspace", {0x0E, 0x08}},  {"Ins", {0x52, 0x00}},   {"Del", {0x53, 0x00}},
-    {"Home", {0x47, 0x00}},       {"End", {0x4F, 0x00}},   {"PgUp", {0x49, 0x00}},
-    {"PgDn", {0x51, 0x00}},       {"Up", {0x48, 0x00}},    {"Down", {0x50, 0x00}},
-    {"Left", {0x4B, 0x00}},       {"Right", {0x4D, 0x00}}, {"F1", {0x3B, 0x00}},
-    {"F2", {0x3C, 0x00}},         {"F3", {0x3D, 0x00}},    {"F4", {0x3E, 0x00}},
-    {"F5", {0x3F, 0x00}},         {"F6", {0x40, 0x00}},    {"F7", {0x41, 0x00}},
-    {"F8", {0x42, 0x00}},         {"F9", {0x43, 0x00}},    {"F10", {0x44, 0x00}},
-    {"Ctrl-Enter", {0x1C, 0x0A}},
-}};
 
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -47,20 +28,43 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+constexpr unsigned kShift = platform::key_modifier::kShift;
+constexpr unsigned kCtrl = platform::key_modifier::kCtrl;
+constexpr unsigned kAlt = platform::key_modifier::kAlt;
+
+constexpr std::array<std::pair<std::string_view, unsigned>, 3> kModifierPrefixes = {{
+    {"Shift-", kShift},
+    {"Ctrl-", kCtrl},
+    {"Alt-", kAlt},
+}};
+
 constexpr std::string_view kActionNames =
     "wait:MS at:MS dump:PATH text:PATH shot:PATH vga:PATH type:TEXT move:DX,DY ldown lup rdown "
     "rup";
 
-std::optional<KeyStroke> NamedKey(std::string_view name) {
-  for (const auto& [keyName, key] : kNamedKeys) {
-    if (SameName(keyName, name)) return key;
+// Shift-, Ctrl- and Alt- (in any order) before a key's name, or before a
+// character its key types on a US keyboard: {Ctrl-Enter}, {Alt-X}, {Shift-F1}.
+std::optional<KeyStroke> KeyOfName(std::string_view name) {
+  unsigned modifiers = 0;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [prefix, bit] : kModifierPrefixes) {
+      if (name.size() > prefix.size() && SameName(name.substr(0, prefix.size()), prefix)) {
+        modifiers |= bit;
+        name.remove_prefix(prefix.size());
+        more = true;
+      }
+    }
   }
-  // Ctrl-A .. Ctrl-Z type the control codes 1..26 on the letter's key.
-  if (name.size() == 6 && SameName(name.substr(0, 5), "Ctrl-")) {
-    const char letter = AsciiLower(name[5]);
-    if (letter >= 'a' && letter <= 'z') return CtrlLetterKey(static_cast<std::uint8_t>(letter));
+  for (const auto& [keyName, key] : platform::NamedKeys()) {
+    if (SameName(keyName, name)) return platform::PressKey(key, modifiers).stroke;
   }
-  return std::nullopt;
+  if (modifiers == 0 || name.size() != 1) return std::nullopt;
+  const auto us = platform::UsKeyFor(static_cast<std::uint8_t>(name[0]));
+  if (!us) return std::nullopt;
+  // Ctrl and Alt go by the key: {Ctrl-a} is {Ctrl-A}.
+  if (us->shifted && (modifiers & (kCtrl | kAlt)) == 0) modifiers |= kShift;
+  return platform::PressKey(us->key, modifiers).stroke;
 }
 
 std::uint64_t ParseMilliseconds(std::string_view text, std::string_view token) {
@@ -143,7 +147,7 @@ ScriptStep ParseToken(std::string_view token) {
     step.button = AsciiLower(name[0]) == 'l' ? 0 : 1;
     step.down = SameName(name.substr(1), "down");
     return step;
-  } else if (const auto key = NamedKey(name)) {
+  } else if (const auto key = KeyOfName(name)) {
     step.key = *key;
     return step;
   }
@@ -162,33 +166,8 @@ ScriptStep KeyStep(KeyStroke key) {
 
 std::string KeyNames() {
   std::string names;
-  for (const auto& [name, key] : kNamedKeys) {
-    if (name == "Ctrl-Enter") names += "Ctrl-A..Ctrl-Z ";
-    names += std::string(name) + " ";
-  }
-  names.pop_back();
-  return names;
-}
-
-KeyStroke CtrlLetterKey(std::uint8_t letter) {
-  const auto upper = static_cast<std::uint8_t>(letter & ~0x20);
-  return {kAsciiScan[upper - 0x20], static_cast<std::uint8_t>(upper - 'A' + 1)};
-}
-
-KeyStroke KeyForCharacter(std::uint8_t cp866) {
-  if (cp866 >= 0x20 && cp866 <= 0x7E) return {kAsciiScan[cp866 - 0x20], cp866};
-  switch (cp866) {
-    case 0x0D:
-      return {0x1C, 0x0D};
-    case 0x1B:
-      return {0x01, 0x1B};
-    case 0x09:
-      return {0x0F, 0x09};
-    case 0x08:
-      return {0x0E, 0x08};
-    default:
-      return {0x00, cp866};
-  }
+  for (const auto& named : platform::NamedKeys()) names += std::string(named.name) + " ";
+  return names + "Ctrl-A..Ctrl-Z Ctrl-Enter";
 }
 
 std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
@@ -213,43 +192,6 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
     steps.push_back(KeyStep(NextCharacterKey(script, pos)));
   }
   return steps;
-}
-
-std::optional<platform::KeyStroke> CtrlStroke(std::uint8_t scan) {
-  // Ctrl with a letter types its control code; a few other keys have one too.
-  if (scan >= 0x10 && scan <= 0x32) {
-    for (std::uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-      if (KeyForCharacter(letter).scan == scan) return CtrlLetterKey(letter);
-    }
-  }
-  switch (scan) {
-    case 0x1A:
-      return platform::KeyStroke{scan, 0x1B};  // [
-    case 0x2B:
-      return platform::KeyStroke{scan, 0x1C};  // backslash
-    case 0x1B:
-      return platform::KeyStroke{scan, 0x1D};  // ]
-    case 0x07:
-      return platform::KeyStroke{scan, 0x1E};  // 6
-    case 0x0C:
-      return platform::KeyStroke{scan, 0x1F};  // -
-    case 0x03:
-      return platform::KeyStroke{scan, 0x00};  // 2
-    case 0x39:
-      return platform::KeyStroke{scan, 0x20};  // space
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<platform::KeyStroke> AltStroke(std::uint8_t scan) {
-  // The top row's digits, - and = have codes of their own with Alt.
-  if (scan >= 0x02 && scan <= 0x0D)
-    return platform::KeyStroke{static_cast<std::uint8_t>(scan + 0x76), 0x00};
-  if (scan == 0x39) return platform::KeyStroke{scan, 0x20};
-  // Alt with a keypad key starts a typed character code on a PC; not kept here.
-  if (scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E) return std::nullopt;
-  return platform::KeyStroke{scan, 0x00};
 }
 
 }  // namespace host

@@ -12,7 +12,6 @@
 //   {move:DX,DY} {ldown} {lup} {rdown} {rup}   the mouse
 
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,16 +45,8 @@ class KeyScriptError : public std::runtime_error {
 std::vector<ScriptStep> ParseKeyScript(std::string_view script);
 
 // The names of the keys a script can name, for help and errors:
-// "Enter Esc ... F10 Ctrl-A..Ctrl-Z Ctrl-Enter".
+// "Enter Esc ... F10 Ctrl-A..Ctrl-Z Ctrl-Enter". Shift-, Ctrl- and Alt- may
+// go before any of them, or before a character: {Shift-F1}, {Alt-X}.
 std::string KeyNames();
-
-// The keystroke a character makes on a US keyboard (Cyrillic as its CP866 code).
-platform::KeyStroke KeyForCharacter(std::uint8_t cp866);
-// Ctrl with the letter A-Z (either case): its control code 1-26 on the letter's key.
-platform::KeyStroke CtrlLetterKey(std::uint8_t letter);
-// What a key of this scan code types with Ctrl held, and with Alt held, as a
-// PC's keyboard BIOS makes it; empty where the BIOS gives nothing.
-std::optional<platform::KeyStroke> CtrlStroke(std::uint8_t scan);
-std::optional<platform::KeyStroke> AltStroke(std::uint8_t scan);
 
 }  // namespace host

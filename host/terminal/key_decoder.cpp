@@ -12,21 +12,16 @@ TerminalKey Character(char32_t codepoint, int modifiers = 0) {
   return key;
 }
 
-TerminalKey Symbol(KeySymbol symbol, int modifiers = 0) {
+TerminalKey Key(platform::PcKey pcKey, int modifiers = 0) {
   TerminalKey key;
-  key.type = TerminalKey::Type::Symbol;
-  key.symbol = symbol;
+  key.type = TerminalKey::Type::Key;
+  key.key = pcKey;
   key.modifiers = modifiers;
   return key;
 }
 
-TerminalKey Function(int number, int modifiers) {
-  TerminalKey key;
-  key.type = TerminalKey::Type::Function;
-  key.function = number;
-  key.modifiers = modifiers;
-  return key;
-}
+// F1..F10; the PC keyboard has no more.
+constexpr int kFunctionKeys = 10;
 
 bool IsFinal(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
@@ -39,25 +34,25 @@ bool IsIntermediate(std::uint8_t byte) {
 }
 
 // The final bytes that name the same keys after CSI and after SS3.
-bool CursorKey(std::uint8_t final, KeySymbol& symbol) {
+bool CursorKey(std::uint8_t final, platform::PcKey& key) {
   switch (final) {
     case 'A':
-      symbol = KeySymbol::Up;
+      key = platform::pc_key::kUp;
       return true;
     case 'B':
-      symbol = KeySymbol::Down;
+      key = platform::pc_key::kDown;
       return true;
     case 'C':
-      symbol = KeySymbol::Right;
+      key = platform::pc_key::kRight;
       return true;
     case 'D':
-      symbol = KeySymbol::Left;
+      key = platform::pc_key::kLeft;
       return true;
     case 'H':
-      symbol = KeySymbol::Home;
+      key = platform::pc_key::kHome;
       return true;
     case 'F':
-      symbol = KeySymbol::End;
+      key = platform::pc_key::kEnd;
       return true;
     default:
       return false;
@@ -65,34 +60,28 @@ bool CursorKey(std::uint8_t final, KeySymbol& symbol) {
 }
 
 // CSI n ~: the editing keys and the function keys by number (VT220, xterm,
-// rxvt); 0 for numbers that name no key.
-struct TildeKey {
-  bool symbol;
-  KeySymbol sym;
-  int function;
-};
-
-bool TildeKeyFor(std::uint32_t number, TildeKey& key) {
+// rxvt); false for numbers that name no key of the PC's.
+bool TildeKeyFor(std::uint32_t number, platform::PcKey& key) {
   switch (number) {
     case 1:  // Find
     case 7:
-      key = {true, KeySymbol::Home, 0};
+      key = platform::pc_key::kHome;
       return true;
     case 2:
-      key = {true, KeySymbol::Insert, 0};
+      key = platform::pc_key::kInsert;
       return true;
     case 3:
-      key = {true, KeySymbol::Delete, 0};
+      key = platform::pc_key::kDelete;
       return true;
     case 4:  // Select
     case 8:
-      key = {true, KeySymbol::End, 0};
+      key = platform::pc_key::kEnd;
       return true;
     case 5:
-      key = {true, KeySymbol::PageUp, 0};
+      key = platform::pc_key::kPageUp;
       return true;
     case 6:
-      key = {true, KeySymbol::PageDown, 0};
+      key = platform::pc_key::kPageDown;
       return true;
     default:
       break;
@@ -105,7 +94,9 @@ bool TildeKeyFor(std::uint32_t number, TildeKey& key) {
   constexpr Range kRanges[] = {{11, 15, 1}, {17, 21, 6}, {23, 26, 11}, {28, 29, 15}, {31, 34, 17}};
   for (const Range& range : kRanges) {
     if (number >= range.first && number <= range.last) {
-      key = {false, KeySymbol::Escape, range.function + static_cast<int>(number - range.first)};
+      const int function = range.function + static_cast<int>(number - range.first);
+      if (function > kFunctionKeys) return false;
+      key = platform::pc_key::Function(function);
       return true;
     }
   }
@@ -116,17 +107,17 @@ bool TildeKeyFor(std::uint32_t number, TildeKey& key) {
 bool CodepointKey(std::uint32_t code, int modifiers, TerminalKey& key) {
   switch (code) {
     case 0x0D:
-      key = Symbol(KeySymbol::Enter, modifiers);
+      key = Key(platform::pc_key::kEnter, modifiers);
       return true;
     case 0x09:
-      key = Symbol(KeySymbol::Tab, modifiers);
+      key = Key(platform::pc_key::kTab, modifiers);
       return true;
     case 0x1B:
-      key = Symbol(KeySymbol::Escape, modifiers);
+      key = Key(platform::pc_key::kEscape, modifiers);
       return true;
     case 0x08:
     case 0x7F:
-      key = Symbol(KeySymbol::Backspace, modifiers);
+      key = Key(platform::pc_key::kBackspace, modifiers);
       return true;
     default:
       break;
@@ -134,6 +125,29 @@ bool CodepointKey(std::uint32_t code, int modifiers, TerminalKey& key) {
   if (code < 0x20 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
   key = Character(static_cast<char32_t>(code), modifiers);
   return true;
+}
+
+// The keypad in application mode, SS3 j..y: * + , - . / and the digits, as
+// the keypad's own keys (digits with Num Lock on, since they typed digits);
+// the PC's keypad has no comma, so that one is the character.
+TerminalKey ApplicationKeypadKey(std::uint8_t final, int modifiers) {
+  namespace pc = platform::pc_key;
+  switch (final) {
+    case 'j':
+      return Key(pc::kKeypadMultiply, modifiers);
+    case 'k':
+      return Key(pc::kKeypadPlus, modifiers);
+    case 'l':
+      return Character(',', modifiers);
+    case 'm':
+      return Key(pc::kKeypadMinus, modifiers);
+    case 'n':
+      return Key(pc::kKeypadPoint, modifiers | kNumLock);
+    case 'o':
+      return Key(pc::kKeypadDivide, modifiers);
+    default:
+      return Key(pc::Keypad(final - 'p'), modifiers | kNumLock);
+  }
 }
 
 }  // namespace
@@ -145,7 +159,7 @@ void KeyDecoder::Push(std::string_view bytes, std::vector<TerminalKey>& keys) {
 void KeyDecoder::Flush(std::vector<TerminalKey>& keys) {
   if (state_ == State::Escape) {
     alt_ = false;
-    Emit(Symbol(KeySymbol::Escape), keys);
+    Emit(Key(platform::pc_key::kEscape), keys);
   } else if (state_ == State::Ss3 && parameterCount_ == 0) {
     alt_ = true;
     Emit(Character('O'), keys);
@@ -173,7 +187,7 @@ void KeyDecoder::Byte(std::uint8_t byte, std::vector<TerminalKey>& keys) {
         StartParameters();
         state_ = State::Ss3;
       } else if (byte == 0x1B) {
-        Emit(Symbol(KeySymbol::Escape), keys);  // and a new Esc begins
+        Emit(Key(platform::pc_key::kEscape), keys);  // and a new Esc begins
       } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
         state_ = State::String;
       } else {
@@ -222,7 +236,7 @@ void KeyDecoder::Byte(std::uint8_t byte, std::vector<TerminalKey>& keys) {
     case State::LinuxFunction:
       state_ = State::Ground;
       if (byte >= 'A' && byte <= 'E') {
-        Emit(Function(byte - 'A' + 1, 0), keys);
+        Emit(Key(platform::pc_key::Function(byte - 'A' + 1)), keys);
       } else if (!IsFinal(byte)) {
         Ground(byte, keys);
       }
@@ -296,13 +310,13 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<TerminalKey>& keys) {
 void KeyDecoder::Control(std::uint8_t byte, std::vector<TerminalKey>& keys) {
   switch (byte) {
     case 0x0D:
-      Emit(Symbol(KeySymbol::Enter), keys);
+      Emit(Key(platform::pc_key::kEnter), keys);
       return;
     case 0x09:
-      Emit(Symbol(KeySymbol::Tab), keys);
+      Emit(Key(platform::pc_key::kTab), keys);
       return;
     case 0x7F:
-      Emit(Symbol(KeySymbol::Backspace), keys);
+      Emit(Key(platform::pc_key::kBackspace), keys);
       return;
     case 0x00:
       Emit(Character(' ', kCtrl), keys);
@@ -364,9 +378,9 @@ void KeyDecoder::FinishCsi(std::uint8_t final, std::vector<TerminalKey>& keys) {
     return;
   }
   if (marker_ != 0) return;  // answers to queries, not keys
-  KeySymbol symbol{};
-  if (CursorKey(final, symbol)) {
-    if (parameterCount_ <= 2 && first <= 1) Emit(Symbol(symbol, Modifiers(1)), keys);
+  platform::PcKey cursor;
+  if (CursorKey(final, cursor)) {
+    if (parameterCount_ <= 2 && first <= 1) Emit(Key(cursor, Modifiers(1)), keys);
     return;
   }
   switch (final) {
@@ -385,14 +399,16 @@ void KeyDecoder::FinishCsi(std::uint8_t final, std::vector<TerminalKey>& keys) {
       if (parameterCount_ == 0) state_ = State::LinuxFunction;
       return;
     case 'Z':
-      if (parameterCount_ <= 2 && first <= 1) Emit(Symbol(KeySymbol::Tab, kShift), keys);
+      if (parameterCount_ <= 2 && first <= 1) Emit(Key(platform::pc_key::kTab, kShift), keys);
       return;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
       // With a first parameter other than 1, R is a cursor position report.
-      if (parameterCount_ <= 2 && first <= 1) Emit(Function(final - 'P' + 1, Modifiers(1)), keys);
+      if (parameterCount_ <= 2 && first <= 1) {
+        Emit(Key(platform::pc_key::Function(final - 'P' + 1), Modifiers(1)), keys);
+      }
       return;
     case '~': {
       if (parameterCount_ == 3 && first == 27) {
@@ -400,10 +416,9 @@ void KeyDecoder::FinishCsi(std::uint8_t final, std::vector<TerminalKey>& keys) {
         if (CodepointKey(parameters_[2], Modifiers(1), key)) Emit(key, keys);
         return;
       }
-      TildeKey tilde{};
+      platform::PcKey tilde;
       if (parameterCount_ < 1 || parameterCount_ > 2 || !TildeKeyFor(first, tilde)) return;
-      Emit(tilde.symbol ? Symbol(tilde.sym, Modifiers(1)) : Function(tilde.function, Modifiers(1)),
-           keys);
+      Emit(Key(tilde, Modifiers(1)), keys);
       return;
     }
     case 'u': {
@@ -422,19 +437,17 @@ void KeyDecoder::FinishSs3(std::uint8_t final, std::vector<TerminalKey>& keys) {
   // Older terminals put the modifier between SS3 and the final byte.
   if (parameterCount_ > 1 || marker_ != 0) return;
   const int modifiers = Modifiers(0);
-  KeySymbol symbol{};
-  if (CursorKey(final, symbol)) {
-    Emit(Symbol(symbol, modifiers), keys);
+  platform::PcKey cursor;
+  if (CursorKey(final, cursor)) {
+    Emit(Key(cursor, modifiers), keys);
   } else if (final >= 'P' && final <= 'S') {
-    Emit(Function(final - 'P' + 1, modifiers), keys);
+    Emit(Key(platform::pc_key::Function(final - 'P' + 1), modifiers), keys);
   } else if (final == 'M') {
-    Emit(Symbol(KeySymbol::Enter, modifiers), keys);
+    Emit(Key(platform::pc_key::kKeypadEnter, modifiers), keys);
   } else if (final == 'I') {
-    Emit(Symbol(KeySymbol::Tab, modifiers), keys);
+    Emit(Key(platform::pc_key::kTab, modifiers), keys);
   } else if (final >= 'j' && final <= 'y') {
-    // The keypad in application mode.
-    constexpr char kKeypad[] = "*+,-./0123456789";
-    Emit(Character(static_cast<unsigned char>(kKeypad[final - 'j']), modifiers), keys);
+    Emit(ApplicationKeypadKey(final, modifiers), keys);
   } else if (final == 'X') {
     Emit(Character('=', modifiers), keys);
   }

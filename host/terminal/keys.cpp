@@ -1,6 +1,5 @@
 #include "host/terminal/keys.h"
 
-#include "host/script/key_script.h"
 #include "platform/cp866.h"
 
 namespace host {
@@ -10,67 +9,36 @@ namespace {
 using platform::KeyStroke;
 using Kind = TerminalInput::Kind;
 
-constexpr std::uint8_t kFirstFunctionScan = 0x3B;  // F1
-constexpr int kFunctionKeys = 10;
 constexpr char32_t kBreakCharacter = '\\';
 
-TerminalInput Key(KeyStroke key) {
-  return {Kind::Key, key, {}};
-}
-TerminalInput Extended(std::uint8_t scan) {
-  return Key({scan, 0});
-}
-
-TerminalInput Symbol(KeySymbol symbol, int modifiers) {
-  switch (symbol) {
-    case KeySymbol::Enter:
-      return Key({0x1C, 0x0D});
-    case KeySymbol::Escape:
-      return Key({0x01, 0x1B});
-    case KeySymbol::Tab:
-      return (modifiers & kShift) != 0 ? Extended(0x0F) : Key({0x0F, 0x09});
-    case KeySymbol::Backspace:
-      return Key({0x0E, 0x08});
-    case KeySymbol::Up:
-      return Extended(0x48);
-    case KeySymbol::Down:
-      return Extended(0x50);
-    case KeySymbol::Left:
-      return Extended(0x4B);
-    case KeySymbol::Right:
-      return Extended(0x4D);
-    case KeySymbol::Insert:
-      return Extended(0x52);
-    case KeySymbol::Delete:
-      return Extended(0x53);
-    case KeySymbol::Home:
-      return Extended(0x47);
-    case KeySymbol::End:
-      return Extended(0x4F);
-    case KeySymbol::PageUp:
-      return Extended(0x49);
-    case KeySymbol::PageDown:
-      return Extended(0x51);
-  }
-  return {};
+unsigned PcModifiers(int modifiers) {
+  namespace pc = platform::key_modifier;
+  return ((modifiers & kShift) != 0 ? pc::kShift : 0u) |
+         ((modifiers & kCtrl) != 0 ? pc::kCtrl : 0u) | ((modifiers & kAlt) != 0 ? pc::kAlt : 0u) |
+         ((modifiers & kNumLock) != 0 ? pc::kNumLock : 0u);
 }
 
+TerminalInput Stroke(std::optional<KeyStroke> stroke) {
+  if (!stroke) return {};
+  return {Kind::Key, *stroke, {}};
+}
+
+// A character with Shift, Ctrl or Alt reported beside it (modifyOtherKeys,
+// the CSI u form, Esc before it) is the key a US keyboard types it with,
+// held with them, as the PC's BIOS would make it; alone, it is the character.
 TerminalInput Character(char32_t codepoint, int modifiers) {
-  const bool ctrl = (modifiers & kCtrl) != 0;
-  const bool alt = (modifiers & kAlt) != 0;
-  if (ctrl && codepoint == kBreakCharacter) return {Kind::Break, {}, {}};
-  const bool letter =
-      (codepoint >= 'a' && codepoint <= 'z') || (codepoint >= 'A' && codepoint <= 'Z');
-  if (ctrl || alt) {
-    if (!letter) return {};
-    const KeyStroke control = CtrlLetterKey(static_cast<std::uint8_t>(codepoint));
-    // Ctrl gives the control code on the letter's key; Alt an extended key.
-    return ctrl ? Key(control) : Extended(control.scan);
-  }
   if (codepoint < 0x20 || codepoint > 0x10FFFF) return {};
+  if ((modifiers & kCtrl) != 0 && codepoint == kBreakCharacter) return {Kind::Break, {}, {}};
+  const auto us =
+      codepoint <= 0x7E ? platform::UsKeyFor(static_cast<std::uint8_t>(codepoint)) : std::nullopt;
+  if ((modifiers & (kShift | kCtrl | kAlt)) != 0) {
+    if (!us) return (modifiers & (kCtrl | kAlt)) != 0 ? TerminalInput{} : Character(codepoint, 0);
+    const unsigned shift = us->shifted ? platform::key_modifier::kShift : 0u;
+    return Stroke(platform::PressKey(us->key, PcModifiers(modifiers) | shift).stroke);
+  }
   const auto byte = platform::UnicodeToCp866(codepoint);
   if (!byte) return {};
-  return Key(KeyForCharacter(*byte));
+  return Stroke(platform::KeyForCharacter(*byte));
 }
 
 }  // namespace
@@ -79,11 +47,8 @@ TerminalInput TranslateKey(const TerminalKey& key) {
   switch (key.type) {
     case TerminalKey::Type::Character:
       return Character(key.codepoint, key.modifiers);
-    case TerminalKey::Type::Symbol:
-      return Symbol(key.symbol, key.modifiers);
-    case TerminalKey::Type::Function:
-      if (key.function < 1 || key.function > kFunctionKeys) return {};
-      return Extended(static_cast<std::uint8_t>(kFirstFunctionScan + key.function - 1));
+    case TerminalKey::Type::Key:
+      return Stroke(platform::PressKey(key.key, PcModifiers(key.modifiers)).stroke);
     case TerminalKey::Type::Mouse:
       return {Kind::Mouse, {}, key.mouse};
   }

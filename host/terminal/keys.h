@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/pc_keyboard.h"
 
 namespace host {
 
@@ -26,40 +27,28 @@ struct TerminalInput {
   MouseReport mouse;
 };
 
-// A key as the terminal names it, before it means anything to the PC.
-enum class KeySymbol {
-  Enter,
-  Escape,
-  Tab,
-  Backspace,
-  Up,
-  Down,
-  Left,
-  Right,
-  Insert,
-  Delete,
-  Home,
-  End,
-  PageUp,
-  PageDown
-};
-
+// The modifiers a terminal reports with a key, as xterm numbers them (its
+// parameter less one); Num Lock as the kitty protocol numbers it, set for the
+// keypad's digits in application mode.
 inline constexpr int kShift = 1;
 inline constexpr int kAlt = 2;
 inline constexpr int kCtrl = 4;
+inline constexpr int kNumLock = 128;
 
+// A key as the terminal reports it: a character it typed, or a key of the PC
+// keyboard (the terminal names those by place: arrows, F1, keypad Enter).
 struct TerminalKey {
-  enum class Type { Character, Symbol, Function, Mouse };
+  enum class Type { Character, Key, Mouse };
   Type type = Type::Character;
-  char32_t codepoint = 0;                // Character
-  KeySymbol symbol = KeySymbol::Escape;  // Symbol
-  int function = 0;                      // Function: 1 for F1
-  int modifiers = 0;                     // kShift | kAlt | kCtrl
-  MouseReport mouse;                     // Mouse
+  char32_t codepoint = 0;  // Character
+  platform::PcKey key;     // Key
+  int modifiers = 0;       // kShift | kAlt | kCtrl | kNumLock
+  MouseReport mouse;       // Mouse
 
   friend bool operator==(const TerminalKey&, const TerminalKey&) = default;
 };
 
+// The keystroke a key makes, as every frontend makes it (platform/pc_keyboard.h).
 TerminalInput TranslateKey(const TerminalKey& key);
 
 // The terminal reports where the pointer is; the mouse driver wants how far

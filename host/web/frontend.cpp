@@ -175,7 +175,7 @@ void WebFrontend::Handle(platform::Machine& machine, const PageEvent& event) {
 
 void WebFrontend::KeyDown(platform::Machine& machine, const PageEvent& event) {
   UpdateFlags(machine, event.modifiers);
-  const WebKeyPress press = MapWebKey(event.code, event.key, event.modifiers);
+  const platform::KeyPress press = MapWebKey(event.code, event.key, event.modifiers);
   if (press.togglesInsert && !event.repeat) {
     insertOn_ = !insertOn_;
     UpdateFlags(machine, event.modifiers);
@@ -184,7 +184,7 @@ void WebFrontend::KeyDown(platform::Machine& machine, const PageEvent& event) {
 }
 
 void WebFrontend::UpdateFlags(platform::Machine& machine, std::uint16_t modifiers) {
-  const BiosShiftState state = WebShiftState(modifiers, insertOn_);
+  const platform::ShiftFlags state = WebShiftState(modifiers, insertOn_);
   machine.bios.SetByte(platform::bios_offset::kKeyboardFlags1, state.flags1);
   machine.bios.SetByte(platform::bios_offset::kKeyboardFlags2, state.flags2);
 }

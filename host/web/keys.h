@@ -1,16 +1,16 @@
 #pragma once
-// Key presses in a web page as the keystrokes a PC keyboard BIOS makes of them.
+// Key presses in a web page as the PC keys they stand for.
 //
 // A page's key event names the key by its place on the keyboard (its `code`),
 // so Ctrl and Alt combinations and the keys without a character work on any
 // layout, and it brings the character the key types (its `key`), so a
-// Russian layout types Cyrillic.
+// Russian layout types Cyrillic. The keystrokes themselves come from the PC
+// keyboard's table.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/pc_keyboard.h"
 
 namespace host {
 
@@ -33,22 +33,12 @@ inline constexpr std::uint16_t kCtrl = kLeftCtrl | kRightCtrl;
 inline constexpr std::uint16_t kAlt = kLeftAlt | kRightAlt;
 }  // namespace web_modifier
 
-struct WebKeyPress {
-  std::optional<platform::KeyStroke> stroke;
-  // Ins flips the BIOS insert state, whatever else is held.
-  bool togglesInsert = false;
-};
-
-// code and key as in a DOM KeyboardEvent; modifiers: web_modifier bits.
-WebKeyPress MapWebKey(std::string_view code, std::string_view key, std::uint16_t modifiers);
-
-struct BiosShiftState {
-  std::uint8_t flags1 = 0;  // 40:17h
-  std::uint8_t flags2 = 0;  // 40:18h
-};
+// code and key as in a DOM KeyboardEvent; modifiers: web_modifier bits. A
+// key that types text brings the character of its `key`.
+platform::KeyPress MapWebKey(std::string_view code, std::string_view key, std::uint16_t modifiers);
 
 // The BIOS shift-state bytes for the modifiers held and the locks on;
 // insertOn is the toggle the Ins key flips.
-BiosShiftState WebShiftState(std::uint16_t modifiers, bool insertOn);
+platform::ShiftFlags WebShiftState(std::uint16_t modifiers, bool insertOn);
 
 }  // namespace host

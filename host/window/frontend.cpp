@@ -268,12 +268,12 @@ void WindowFrontend::KeyDown(platform::Machine& machine, const SDL_KeyboardEvent
     if (key.repeat == 0) ToggleMute(machine);
     return;
   }
-  const PressedKey press = MapKeyDown(code, modifiers);
+  const platform::KeyPress press = MapKeyDown(code, modifiers);
   if (press.togglesInsert && key.repeat == 0) {
     insertOn_ = !insertOn_;
     UpdateFlags(machine, modifiers);
   }
-  textWanted_ = press.takesText;
+  textWanted_ = press.typesText;
   textScan_ = press.textScan;
   if (press.stroke) machine.keyboard.Push(*press.stroke);
 }
@@ -286,7 +286,7 @@ void WindowFrontend::TypeText(platform::Machine& machine, std::string_view utf8)
   // Only a single character surely came from the key pressed.
   const std::uint8_t scan = characters.size() == 1 ? textScan_ : 0;
   for (const char32_t character : characters) {
-    if (const auto key = KeyForText(character, scan)) machine.keyboard.Push(*key);
+    if (const auto key = platform::KeyForText(character, scan)) machine.keyboard.Push(*key);
   }
 }
 
@@ -311,7 +311,7 @@ void WindowFrontend::WindowChanged(platform::Machine& machine, const SDL_WindowE
 }
 
 void WindowFrontend::UpdateFlags(platform::Machine& machine, std::uint16_t modifiers) {
-  const KeyboardFlags flags = KeyboardFlagsFor(modifiers, insertOn_);
+  const platform::ShiftFlags flags = KeyboardFlagsFor(modifiers, insertOn_);
   machine.bios.SetByte(platform::bios_offset::kKeyboardFlags1, flags.flags1);
   machine.bios.SetByte(platform::bios_offset::kKeyboardFlags2, flags.flags2);
 }

@@ -25,6 +25,25 @@ TEST(KeyScriptTest, KeysNamedKeysAndBraces) {
   EXPECT_EQ(steps[7].key, (platform::KeyStroke{0x44, 0}));
 }
 
+TEST(KeyScriptTest, ModifiersGoBeforeNamesAndCharacters) {
+  const std::pair<const char*, platform::KeyStroke> cases[] = {
+      {"{Shift-F1}", {0x54, 0}},     {"{Ctrl-Up}", {0x8D, 0}},        {"{Alt-X}", {0x2D, 0}},
+      {"{alt-x}", {0x2D, 0}},        {"{Alt-1}", {0x78, 0}},          {"{Shift-Tab}", {0x0F, 0}},
+      {"{Ctrl-Shift-a}", {0x1E, 1}}, {"{Shift-Ctrl-Del}", {0x93, 0}}, {"{Ctrl-[}", {0x1A, 0x1B}},
+      {"{Shift-a}", {0x1E, 'A'}},    {"{Alt-F10}", {0x71, 0}},
+  };
+  for (const auto& [script, key] : cases) {
+    SCOPED_TRACE(script);
+    const auto steps = ParseKeyScript(script);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].key, key);
+  }
+  // A combination the PC's keyboard makes nothing of, and modifiers alone.
+  for (const char* script : {"{Ctrl-1}", "{Ctrl-}", "{Shift-Ctrl-}", "{Alt-Я}", "{Ctrl-ab}"}) {
+    EXPECT_THROW(ParseKeyScript(script), host::KeyScriptError) << script;
+  }
+}
+
 TEST(KeyScriptTest, NamesInAnyCase) {
   const std::pair<const char*, const char*> cases[] = {
       {"{enter}", "{Enter}"},   {"{ESC}", "{Esc}"},

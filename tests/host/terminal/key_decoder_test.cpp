@@ -8,7 +8,6 @@
 namespace {
 
 using host::KeyDecoder;
-using host::KeySymbol;
 using host::MouseReport;
 using host::TerminalKey;
 
@@ -20,10 +19,10 @@ std::vector<TerminalKey> Decode(const std::string& bytes, bool flush = true) {
   return keys;
 }
 
-TerminalKey Symbol(KeySymbol symbol, int modifiers = 0) {
+TerminalKey Key(platform::PcKey pcKey, int modifiers = 0) {
   TerminalKey key;
-  key.type = TerminalKey::Type::Symbol;
-  key.symbol = symbol;
+  key.type = TerminalKey::Type::Key;
+  key.key = pcKey;
   key.modifiers = modifiers;
   return key;
 }
@@ -117,14 +116,15 @@ TEST(KeyDecoderTest, SequencesThatNameNoKeyAreDroppedWhole) {
   for (const char* bytes : hostile) {
     const std::vector<TerminalKey> keys = Decode(std::string(bytes) + "\x1b[A");
     ASSERT_EQ(keys.size(), 1u) << testing::PrintToString(std::string(bytes));
-    EXPECT_EQ(keys.front(), Symbol(KeySymbol::Up)) << testing::PrintToString(std::string(bytes));
+    EXPECT_EQ(keys.front(), Key(platform::pc_key::kUp))
+        << testing::PrintToString(std::string(bytes));
   }
 }
 
 TEST(KeyDecoderTest, AControlByteCutsASequenceOffAndCountsAsAKey) {
   EXPECT_EQ(Decode("\x1b[1;5\x01"), std::vector{Character('a', host::kCtrl)});
-  EXPECT_EQ(Decode("\x1b[<0;1\r"), std::vector{Symbol(KeySymbol::Enter)});
-  EXPECT_EQ(Decode("\xd0\r"), std::vector{Symbol(KeySymbol::Enter)});
+  EXPECT_EQ(Decode("\x1b[<0;1\r"), std::vector{Key(platform::pc_key::kEnter)});
+  EXPECT_EQ(Decode("\xd0\r"), std::vector{Key(platform::pc_key::kEnter)});
 }
 
 TEST(KeyDecoderTest, BytesSplitAnywhereDecodeAlike) {
@@ -136,7 +136,7 @@ TEST(KeyDecoderTest, BytesSplitAnywhereDecodeAlike) {
   std::vector<TerminalKey> piecewise;
   for (const char byte : stream) decoder.Push(std::string_view(&byte, 1), piecewise);
   EXPECT_EQ(piecewise, whole);
-  EXPECT_EQ(whole[1], Symbol(KeySymbol::Up, host::kCtrl));
+  EXPECT_EQ(whole[1], Key(platform::pc_key::kUp, host::kCtrl));
   EXPECT_EQ(whole[2], Character(U'Я'));
   EXPECT_EQ(whole[3], Mouse(MouseReport::Kind::Release, 0, 12, 6));
   EXPECT_EQ(whole[6], Character('x', host::kAlt));
@@ -151,11 +151,11 @@ TEST(KeyDecoderTest, AnEscWaitsForWhatMayFollowIt) {
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(decoder.Waiting());
   decoder.Flush(keys);
-  EXPECT_EQ(keys, std::vector{Symbol(KeySymbol::Escape)});
+  EXPECT_EQ(keys, std::vector{Key(platform::pc_key::kEscape)});
   EXPECT_FALSE(decoder.Waiting());
 
   EXPECT_EQ(Decode("\x1b\x1b"),
-            (std::vector{Symbol(KeySymbol::Escape), Symbol(KeySymbol::Escape)}));
+            (std::vector{Key(platform::pc_key::kEscape), Key(platform::pc_key::kEscape)}));
   EXPECT_EQ(Decode("\x1bO"), std::vector{Character('O', host::kAlt)});
   EXPECT_TRUE(Decode("\x1b[").empty());
   EXPECT_TRUE(Decode("\x1b[<35;1").empty());

@@ -39,34 +39,94 @@ class TerminalKeysTest : public MachineTest {
 
 TEST_F(TerminalKeysTest, KeysBecomeBiosKeystrokes) {
   struct Case {
-    const char* bytes;
+    std::string bytes;
     KeyStroke expected;
   };
   const Case cases[] = {
-      {"a", {0x1E, 'a'}},           {"Q", {0x10, 'Q'}},
-      {"7", {0x08, '7'}},           {" ", {0x39, ' '}},
-      {"\r", {0x1C, 0x0D}},         {"\x1b", {0x01, 0x1B}},
-      {"\t", {0x0F, 0x09}},         {"\x7f", {0x0E, 0x08}},
-      {"\x1b[Z", {0x0F, 0x00}},     {"Я", {0x00, 0x9F}},
-      {"ё", {0x00, 0xF1}},          {"ж", {0x00, 0xA6}},
-      {"\x03", {0x2E, 0x03}},       {"\x01", {0x1E, 0x01}},
-      {"\x1a", {0x2C, 0x1A}},       {"\x08", {0x23, 0x08}},
-      {"\x13", {0x1F, 0x13}},       {"\x1b[A", {0x48, 0}},
-      {"\x1b[B", {0x50, 0}},        {"\x1b[D", {0x4B, 0}},
-      {"\x1b[C", {0x4D, 0}},        {"\x1bOA", {0x48, 0}},
-      {"\x1b[2~", {0x52, 0}},       {"\x1b[3~", {0x53, 0}},
-      {"\x1b[H", {0x47, 0}},        {"\x1b[F", {0x4F, 0}},
-      {"\x1b[1~", {0x47, 0}},       {"\x1b[4~", {0x4F, 0}},
-      {"\x1b[5~", {0x49, 0}},       {"\x1b[6~", {0x51, 0}},
-      {"\x1bOP", {0x3B, 0}},        {"\x1b[15~", {0x3F, 0}},
-      {"\x1b[21~", {0x44, 0}},      {"\x1bx", {0x2D, 0}},
-      {"\x1b[1;5A", {0x48, 0}},     {"\x1bOH", {0x47, 0}},
-      {"\x1b[7~", {0x47, 0}},       {"\x1b[8~", {0x4F, 0}},
-      {"\x1b[[A", {0x3B, 0}},       {"\x1b[[E", {0x3F, 0}},
-      {"\x1b[11~", {0x3B, 0}},      {"\x1b[1;2P", {0x3B, 0}},
-      {"\x1bOM", {0x1C, 0x0D}},     {"\x1bOq", {0x02, '1'}},
-      {"\x1b[97;5u", {0x1E, 0x01}}, {"\x1b[27;5;97~", {0x1E, 0x01}},
-      {"\x1b[13u", {0x1C, 0x0D}},   {"\x0a", {0x24, 0x0A}},
+      {"a", {0x1E, 'a'}},
+      {"Q", {0x10, 'Q'}},
+      {"7", {0x08, '7'}},
+      {" ", {0x39, ' '}},
+      {"\r", {0x1C, 0x0D}},
+      {"\x1b", {0x01, 0x1B}},
+      {"\t", {0x0F, 0x09}},
+      {"\x7f", {0x0E, 0x08}},
+      {"\x1b[Z", {0x0F, 0x00}},
+      {"Я", {0x00, 0x9F}},
+      {"ё", {0x00, 0xF1}},
+      {"ж", {0x00, 0xA6}},
+      {"\x03", {0x2E, 0x03}},
+      {"\x01", {0x1E, 0x01}},
+      {"\x1a", {0x2C, 0x1A}},
+      {"\x08", {0x23, 0x08}},
+      {"\x13", {0x1F, 0x13}},
+      {"\x1b[A", {0x48, 0}},
+      {"\x1b[B", {0x50, 0}},
+      {"\x1b[D", {0x4B, 0}},
+      {"\x1b[C", {0x4D, 0}},
+      {"\x1bOA", {0x48, 0}},
+      {"\x1b[2~", {0x52, 0}},
+      {"\x1b[3~", {0x53, 0}},
+      {"\x1b[H", {0x47, 0}},
+      {"\x1b[F", {0x4F, 0}},
+      {"\x1b[1~", {0x47, 0}},
+      {"\x1b[4~", {0x4F, 0}},
+      {"\x1b[5~", {0x49, 0}},
+      {"\x1b[6~", {0x51, 0}},
+      {"\x1bOP", {0x3B, 0}},
+      {"\x1b[15~", {0x3F, 0}},
+      {"\x1b[21~", {0x44, 0}},
+      {"\x1bx", {0x2D, 0}},
+      {"\x1b[1;5A", {0x8D, 0}},
+      {"\x1bOH", {0x47, 0}},
+      {"\x1b[7~", {0x47, 0}},
+      {"\x1b[8~", {0x4F, 0}},
+      {"\x1b[[A", {0x3B, 0}},
+      {"\x1b[[E", {0x3F, 0}},
+      {"\x1b[11~", {0x3B, 0}},
+      {"\x1b[1;2P", {0x54, 0}},
+      {"\x1bOM", {0x1C, 0x0D}},
+      {"\x1bOq", {0x4F, '1'}},
+      {"\x1b[97;5u", {0x1E, 0x01}},
+      {"\x1b[27;5;97~", {0x1E, 0x01}},
+      {"\x1b[13u", {0x1C, 0x0D}},
+      {"\x0a", {0x24, 0x0A}},
+      // Modifiers as terminals report them give what a PC keyboard gives.
+      {"\x1b[27;5;13~", {0x1C, 0x0A}},
+      {"\x1b[13;5u", {0x1C, 0x0A}},
+      {"\x1b[97;3u", {0x1E, 0x00}},
+      {"\x1b[97;2u", {0x1E, 'A'}},
+      {"\x1b"
+       "1",
+       {0x78, 0x00}},
+      {"\x1b[1;5D", {0x73, 0x00}},
+      {"\x1b[3;5~", {0x93, 0x00}},
+      {"\x1b[15;2~", {0x58, 0x00}},
+      {"\x1bO3P", {0x68, 0x00}},
+      {"\x1b[1;3H", {0x97, 0x00}},
+      {"\x1b[9;2u", {0x0F, 0x00}},
+      {"\x1b[127;5u", {0x0E, 0x7F}},
+      {"\x1d", {0x1B, 0x1D}},
+      {std::string(1, '\0'), {0x39, 0x20}},
+      {"\x1b[49;2u", {0x02, '!'}},
+      {"\x1b[33;3u", {0x78, 0x00}},
+      // The keypad in application mode: its own keys, digits as with Num Lock.
+      {"\x1bOj", {0x37, '*'}},
+      {"\x1bOk", {0x4E, '+'}},
+      {"\x1bOl", {0x33, ','}},
+      {"\x1bOm", {0x4A, '-'}},
+      {"\x1bOn", {0x53, '.'}},
+      {"\x1bOo", {0x35, '/'}},
+      {"\x1bOp", {0x52, '0'}},
+      {"\x1bOr", {0x50, '2'}},
+      {"\x1bOs", {0x51, '3'}},
+      {"\x1bOt", {0x4B, '4'}},
+      {"\x1bOu", {0x4C, '5'}},
+      {"\x1bOv", {0x4D, '6'}},
+      {"\x1bOw", {0x47, '7'}},
+      {"\x1bOx", {0x48, '8'}},
+      {"\x1bOy", {0x49, '9'}},
+      {"\x1bOX", {0x0D, '='}},
   };
   for (const Case& c : cases) {
     const TerminalInput input = One(c.bytes);
@@ -78,11 +138,12 @@ TEST_F(TerminalKeysTest, KeysBecomeBiosKeystrokes) {
 
 TEST_F(TerminalKeysTest, CtrlBackslashBreaksAndKeysWithoutAPcMeaningAreDropped) {
   EXPECT_EQ(One("\x1c").kind, Kind::Break);
-  for (const char* bytes : {"\x1b[23~", "€", "\x1b[<64;1;1M"}) {
-    const TerminalInput input = One(bytes);
-    EXPECT_TRUE(input.kind == Kind::Ignored ||
-                (input.kind == Kind::Mouse && input.mouse.button < 0))
-        << bytes;
+  for (const char* bytes : {"\x1b[23~", "€", "\x1b[<64;1;1M", "\x1b[24;5~", "\x1b[8364;3u"}) {
+    for (const TerminalInput& input : Decode(bytes)) {
+      EXPECT_TRUE(input.kind == Kind::Ignored ||
+                  (input.kind == Kind::Mouse && input.mouse.button < 0))
+          << bytes;
+    }
   }
 }
 

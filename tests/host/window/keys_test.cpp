@@ -61,9 +61,9 @@ const KeyCase kKeyCases[] = {
 
 TEST(WindowKeysTest, KeysMakeTheirBiosKeystrokes) {
   for (const KeyCase& c : kKeyCases) {
-    const host::PressedKey press = MapKeyDown(c.key, c.modifiers);
+    const platform::KeyPress press = MapKeyDown(c.key, c.modifiers);
     EXPECT_EQ(press.stroke, c.stroke) << c.name;
-    EXPECT_EQ(press.takesText, c.takesText) << c.name;
+    EXPECT_EQ(press.typesText, c.takesText) << c.name;
   }
 }
 
@@ -71,11 +71,7 @@ TEST(WindowKeysTest, TypedCharactersKeepTheScanCodeOfTheirKey) {
   // The key a Russian layout types ф with is the US A key.
   EXPECT_EQ(MapKeyDown(SDL_SCANCODE_A, KMOD_NONE).textScan, 0x1E);
   EXPECT_EQ(MapKeyDown(SDL_SCANCODE_KP_1, KMOD_NUM).textScan, 0x4F);
-  EXPECT_EQ(host::KeyForText(U'ф', 0x1E), (KeyStroke{0x1E, 0xE4}));
-  EXPECT_EQ(host::KeyForText(U'№', 0x04), (KeyStroke{0x04, 0xFC}));
-  // Text that came from no known key gets the US keyboard's key.
-  EXPECT_EQ(host::KeyForText(U'A', 0), (KeyStroke{0x1E, 'A'}));
-  EXPECT_EQ(host::KeyForText(U'€', 0x12), std::nullopt);
+  EXPECT_EQ(MapKeyDown(SDL_SCANCODE_INTERNATIONAL1, KMOD_NONE).textScan, 0);
 }
 
 TEST(WindowKeysTest, InsTogglesTheInsertState) {
