@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/wav_writer.h"
+#include "host/sound_recorder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "driver/window_module.h"
 #include "host/display_names.h"
-#include "host/headless_frontend.h"
+#include "host/headless/frontend.h"
 #include "host/script/key_script.h"
 #include "host/terminal/frontend.h"
 

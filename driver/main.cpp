@@ -10,8 +10,8 @@
 #include "driver/frontend_factory.h"
 #include "driver/picture_test.h"
 #include "host/options.h"
-#include "host/start_screen.h"
-#include "host/wav_writer.h"
+#include "driver/start_screen.h"
+#include "host/sound_recorder.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Finds and loads the window frontend's module: beside the program in a build
 // folder, or in the installation's library folder.
 
-#include "host/window/module.h"
+#include "host/desktop/module.h"
 
 namespace driver {
 

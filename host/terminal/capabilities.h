@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/terminal/image.h"
+#include "host/terminal/pixel_images.h"
 
 namespace host {
 

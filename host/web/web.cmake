@@ -42,7 +42,9 @@ set(convert_sources fitting scaling dithering picture_file srgb)
 list(TRANSFORM convert_sources PREPEND ${CMAKE_SOURCE_DIR}/convert/)
 list(TRANSFORM convert_sources APPEND .cpp)
 add_executable(picture-test ${browser_sources} ${convert_sources}
-                            ${CMAKE_SOURCE_DIR}/driver/picture_test.cpp)
+                            ${CMAKE_SOURCE_DIR}/driver/web_module.cpp
+                            ${CMAKE_SOURCE_DIR}/driver/picture_test.cpp
+                            ${CMAKE_SOURCE_DIR}/driver/start_screen.cpp)
 target_include_directories(picture-test PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(picture-test PRIVATE pt_frame pt_host_web pt_host)
 target_link_options(picture-test PRIVATE

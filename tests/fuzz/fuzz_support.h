@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "driver/picture_test.h"
-#include "host/headless_frontend.h"
+#include "host/headless/frontend.h"
 #include "host/script/player.h"
-#include "host/start_screen.h"
+#include "driver/start_screen.h"
 #include "platform/machine.h"
 
 namespace fuzz {

@@ -13,7 +13,7 @@
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/keys.h"
 #include "host/web/keys.h"
-#include "host/window/keys.h"
+#include "host/desktop/keys.h"
 #include "platform/pc_keyboard.h"
 
 namespace {

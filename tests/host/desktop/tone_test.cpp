@@ -1,4 +1,4 @@
-#include "host/window/tone.h"
+#include "host/desktop/tone.h"
 
 #include <gtest/gtest.h>
 

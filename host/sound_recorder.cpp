@@ -1,4 +1,4 @@
-#include "host/wav_writer.h"
+#include "host/sound_recorder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include <array>
 #include <utility>
 
-#include "host/window/layout.h"
+#include "host/desktop/layout.h"
 #include "platform/mouse_driver.h"
 
 namespace host {

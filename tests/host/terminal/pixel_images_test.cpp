@@ -1,4 +1,4 @@
-#include "host/terminal/image.h"
+#include "host/terminal/pixel_images.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -20,7 +20,7 @@
 #include "driver/frontend_factory.h"
 #include "driver/picture_test.h"
 #include "host/script/key_script.h"
-#include "host/start_screen.h"
+#include "driver/start_screen.h"
 #include "host/web/browser/browser_page.h"
 #include "platform/machine.h"
 

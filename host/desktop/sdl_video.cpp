@@ -1,4 +1,4 @@
-#include "host/window/sdl_video.h"
+#include "host/desktop/sdl_video.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "host/window/mouse.h"
+#include "host/desktop/mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/window/renderer_choice.h"
+#include "host/desktop/renderer_choice.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "host/window/mouse.h"
+#include "host/desktop/mouse.h"
 
 #include <SDL2/SDL_mouse.h>
 

@@ -13,7 +13,7 @@
 
 #include "host/options.h"
 #include "host/render/renderer.h"
-#include "host/window/layout.h"
+#include "host/desktop/layout.h"
 
 namespace host {
 

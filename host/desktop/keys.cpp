@@ -1,4 +1,4 @@
-#include "host/window/keys.h"
+#include "host/desktop/keys.h"
 
 #include <array>
 

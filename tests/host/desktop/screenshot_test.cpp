@@ -1,4 +1,4 @@
-#include "host/window/screenshot.h"
+#include "host/desktop/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "host/window/screen.h"
+#include "host/desktop/window_screen.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "host/window/renderer_choice.h"
+#include "host/desktop/renderer_choice.h"
 
 namespace host {
 

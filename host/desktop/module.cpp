@@ -1,6 +1,6 @@
-#include "host/window/module.h"
+#include "host/desktop/module.h"
 
-#include "host/window/frontend.h"
+#include "host/desktop/frontend.h"
 
 // The table the program looks up by name once it has loaded the module.
 extern "C" __attribute__((visibility("default")))

@@ -1,4 +1,4 @@
-#include "host/start_screen.h"
+#include "driver/start_screen.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "host/window/layout.h"
+#include "host/desktop/layout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/window/speaker.h"
+#include "host/desktop/speaker.h"
 
 #include <SDL2/SDL.h>
 #include <alsa/asoundlib.h>

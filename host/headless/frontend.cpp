@@ -1,4 +1,4 @@
-#include "host/headless_frontend.h"
+#include "host/headless/frontend.h"
 
 namespace host {
 

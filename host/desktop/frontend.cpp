@@ -1,4 +1,4 @@
-#include "host/window/frontend.h"
+#include "host/desktop/frontend.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
@@ -17,12 +17,12 @@
 #include "host/render/png.h"
 #include "host/render/renderer.h"
 #include "host/script/screen_capture.h"
-#include "host/window/keys.h"
-#include "host/window/mouse.h"
-#include "host/window/screen.h"
-#include "host/window/screenshot.h"
-#include "host/window/sdl_video.h"
-#include "host/window/speaker.h"
+#include "host/desktop/keys.h"
+#include "host/desktop/mouse.h"
+#include "host/desktop/window_screen.h"
+#include "host/desktop/screenshot.h"
+#include "host/desktop/sdl_video.h"
+#include "host/desktop/speaker.h"
 #include "platform/cp866.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "host/window/tone.h"
+#include "host/desktop/tone.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/window/screenshot.h"
+#include "host/desktop/screenshot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/window/layout.h"
+#include "host/desktop/layout.h"
 
 namespace host {
 
