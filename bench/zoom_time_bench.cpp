@@ -9,14 +9,12 @@
 
 namespace {
 
-constexpr platform::VideoCost kPeriodVideoCost{60'000, 200};
-
 void FullScreenZoom(benchmark::State& state, bool open) {
   double emulatedMs = 0;
   for (auto _ : state) {
     platform::Machine machine;
     platform::CurrentMachineScope scope(machine);
-    machine.SetVideoCost(kPeriodVideoCost);
+    machine.SetVideoCost(platform::kPeriodVideoCost);
     auto w = window::MakeWindow(1, 1, 80, 25, 5, 5);
     w->FillWindow(0xB2, 1, 14);
     if (!open) w->ShowWindow();

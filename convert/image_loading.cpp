@@ -16,8 +16,8 @@
 
 #include "convert/bmp_decoding.h"
 #include "convert/fitting.h"
+#include "convert/light_averaging.h"
 #include "convert/pnm_decoding.h"
-#include "convert/srgb.h"
 
 namespace put_convert {
 
@@ -26,10 +26,6 @@ namespace {
 enum class Format { Png, Jpeg, Gif, Bmp, Pnm, Unknown };
 
 constexpr const char* kReadable = "PNG, JPEG, GIF, BMP or PNM";
-// Twice the largest picture each way survives the averaging on the way in,
-// so the final resize still has detail to average.
-constexpr int kKeepWidth = 2 * kWindowColumns * kCellWidth;
-constexpr int kKeepHeight = 2 * kWindowRows * kCellHeight;
 // Some files can only be decoded whole (interlaced PNG, progressive JPEG,
 // GIF): what their decoder holds at once is kept below this.
 constexpr double kWholeImageBytes = 120.0 * 1024 * 1024;
@@ -48,84 +44,6 @@ Format Sniff(std::span<const std::uint8_t> start) {
   if (LooksLikePnm(start)) return Format::Pnm;
   return Format::Unknown;
 }
-
-// Rec. 709 weights, valid for light, not for encoded levels.
-float Luminance(float r, float g, float b) {
-  return 0.2126f * r + 0.7152f * g + 0.0722f * b;
-}
-
-const std::vector<float>& LinearTable(std::size_t levels) {
-  static const auto make = [](std::size_t count) {
-    std::vector<float> table(count);
-    const float top = static_cast<float>(count - 1);
-    for (std::size_t level = 0; level < count; ++level) {
-      table[level] = SrgbToLinear(static_cast<float>(level) / top);
-    }
-    return table;
-  };
-  static const std::vector<float> bytes = make(256);
-  if (levels == 256) return bytes;
-  static const std::vector<float> words = make(65536);
-  return words;
-}
-
-// Averages rows of linear light into boxes of whole pixels as they arrive,
-// in any order; with boxes of one pixel the image stays as it is.
-class Shrinker {
- public:
-  Shrinker(int width, int height, float background)
-      : width_(width),
-        height_(height),
-        boxWidth_(std::max(1, width / kKeepWidth)),
-        boxHeight_(std::max(1, height / kKeepHeight)),
-        outWidth_((width + boxWidth_ - 1) / boxWidth_),
-        outHeight_((height + boxHeight_ - 1) / boxHeight_),
-        background_(background),
-        sums_(static_cast<std::size_t>(outWidth_) * outHeight_, 0.0),
-        row_(static_cast<std::size_t>(width)) {}
-
-  // One row of samples, `channels` a pixel (gray, gray and alpha, RGB, RGBA).
-  template <typename Sample>
-  void AddRow(int y, const Sample* samples, int channels) {
-    if (y < 0 || y >= height_) return;
-    const std::vector<float>& toLinear = LinearTable(sizeof(Sample) == 1 ? 256 : 65536);
-    const float maxSample = sizeof(Sample) == 1 ? 255.0f : 65535.0f;
-    const bool hasAlpha = channels == 2 || channels == 4;
-    const bool colour = channels >= 3;
-    double* sums = &sums_[static_cast<std::size_t>(y / boxHeight_) * outWidth_];
-    for (int x = 0; x < width_; ++x) {
-      const Sample* p = samples + static_cast<std::size_t>(x) * channels;
-      const float light =
-          colour ? Luminance(toLinear[p[0]], toLinear[p[1]], toLinear[p[2]]) : toLinear[p[0]];
-      const float alpha = hasAlpha ? static_cast<float>(p[channels - 1]) / maxSample : 1.0f;
-      sums[x / boxWidth_] += alpha * light + (1.0f - alpha) * background_;
-    }
-  }
-
-  GrayImage Result() const {
-    GrayImage image{outWidth_, outHeight_, {}};
-    image.linear.resize(sums_.size());
-    for (int oy = 0; oy < outHeight_; ++oy) {
-      const int rows = std::min(boxHeight_, height_ - oy * boxHeight_);
-      for (int ox = 0; ox < outWidth_; ++ox) {
-        const int columns = std::min(boxWidth_, width_ - ox * boxWidth_);
-        const std::size_t i = static_cast<std::size_t>(oy) * outWidth_ + ox;
-        image.linear[i] = static_cast<float>(sums_[i] / (rows * columns));
-      }
-    }
-    return image;
-  }
-
-  // How many times smaller the image may be decoded each way and still
-  // leave this shrinker whole pixels to average.
-  int Reduction() const { return std::min(boxWidth_, boxHeight_); }
-
- private:
-  int width_, height_, boxWidth_, boxHeight_, outWidth_, outHeight_;
-  float background_;
-  std::vector<double> sums_;
-  std::vector<float> row_;
-};
 
 LoadedImage Failure(const std::string& name, const std::string& what) {
   return {std::nullopt, 0, 0, name + ": " + what};
@@ -162,7 +80,7 @@ LoadedImage LoadBmp(const ByteReader& file, const std::string& name, float backg
   if (const std::string error = CheckSize(layout.width, layout.height, 0, ""); !error.empty()) {
     return Failure(name, error);
   }
-  Shrinker shrinker(layout.width, layout.height, background);
+  LightAverager shrinker(layout.width, layout.height, background);
   const std::string error = DecodeBmp(
       file, layout, [&](int row, const std::uint8_t* rgba) { shrinker.AddRow(row, rgba, 4); });
   if (!error.empty()) return Failure(name, "cannot decode the image (" + error + ")");
@@ -179,7 +97,7 @@ LoadedImage LoadPnm(const ByteReader& file, const std::string& name, float backg
   if (const std::string error = CheckSize(layout.width, layout.height, 0, ""); !error.empty()) {
     return Failure(name, error);
   }
-  Shrinker shrinker(layout.width, layout.height, background);
+  LightAverager shrinker(layout.width, layout.height, background);
   const std::string error = DecodePnm(file, layout, [&](int row, const std::uint16_t* samples) {
     shrinker.AddRow(row, samples, layout.channels);
   });
@@ -324,7 +242,7 @@ LoadedImage LoadWithVips(Format format, const std::function<SourcePtr()>& makeSo
   }
   if (format == Format::Jpeg) {
     int shrink = 1;
-    const int reduction = Shrinker(width, height, background).Reduction();
+    const int reduction = LightAverager(width, height, background).Reduction();
     while (shrink < 8 && shrink * 2 <= reduction) shrink *= 2;
     if (shrink > 1) {
       image.reset();
@@ -340,7 +258,7 @@ LoadedImage LoadWithVips(Format format, const std::function<SourcePtr()>& makeSo
   const int decodedHeight = vips_image_get_height(image.get());
   const int bands = vips_image_get_bands(image.get());
   const bool words = vips_image_get_format(image.get()) == VIPS_FORMAT_USHORT;
-  Shrinker shrinker(decodedWidth, decodedHeight, background);
+  LightAverager shrinker(decodedWidth, decodedHeight, background);
   RegionPtr region(vips_region_new(image.get()));
   for (int top = 0; top < decodedHeight; top += kStripRows) {
     const VipsRect strip{0, top, decodedWidth, std::min(kStripRows, decodedHeight - top)};

@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "driver/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -10,7 +10,16 @@
 
 #include "host/script/key_script.h"
 
-namespace host {
+namespace driver {
+
+using host::Aspect;
+using host::Display;
+using host::Graphics;
+using host::KeyNames;
+using host::Options;
+using host::RendererChoice;
+using host::StartDate;
+using host::TerminalColours;
 
 namespace {
 
@@ -222,4 +231,4 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   return {options, 0};
 }
 
-}  // namespace host
+}  // namespace driver

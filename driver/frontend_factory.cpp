@@ -28,11 +28,9 @@ bool WindowShowable() {
 }  // namespace
 
 std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
-                                                 platform::Machine& machine,
                                                  host::ScriptStatus& status) {
   std::optional<host::ScriptPlayer> player;
   if (options.keys) player.emplace(host::ParseKeyScript(*options.keys), options.dots, &status);
-  if (!options.maxSpeed) machine.SetVideoCost(kPeriodVideoCost);
 
   switch (options.display) {
     case Display::Window:

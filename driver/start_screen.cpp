@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace host {
+namespace driver {
 
 namespace {
 bool RowBlank(const platform::Machine& machine, int row) {
@@ -42,4 +42,4 @@ void StartOnBlankScreen(platform::Machine& machine) {
   machine.video.SetCursor(0, 1);
 }
 
-}  // namespace host
+}  // namespace driver

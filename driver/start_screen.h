@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 
-namespace host {
+namespace driver {
 
 // Loads a 4000-byte screen image and puts the cursor at column 1 below the
 // last non-blank row (scrolling up one line when row 25 is taken). Throws
@@ -16,4 +16,4 @@ void LoadStartScreen(platform::Machine& machine, const std::string& path);
 // would have taken, so the program's own console line survives the final scroll.
 void StartOnBlankScreen(platform::Machine& machine);
 
-}  // namespace host
+}  // namespace driver

@@ -1,6 +1,7 @@
 #pragma once
-// The command line: options anywhere, GNU style, up to a bare --; the other
-// arguments are the program's arguments 1 and 2.
+// What a run is asked for: the display, the key script, the start, and how
+// each frontend shows the screen. driver/command_line.h reads it from the
+// command line.
 
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ enum class TerminalColours { Auto, True, Indexed256, Sixteen, Two };
 // better (auto), or either by hand.
 enum class RendererChoice { Auto, Software, Gpu };
 
+// A VGA's character cells are 9 dots wide; --dots=8 draws them 8 wide.
+inline constexpr int kVgaDots = 9;
+
 struct StartDate {
   int year = 0, month = 0, day = 0;
 };
@@ -35,7 +39,7 @@ struct Options {
   std::optional<StartDate> date;
   std::optional<std::string> screen;
   bool maxSpeed = false;
-  int dots = 9;
+  int dots = kVgaDots;
   Aspect aspect = Aspect::Monitor;
   std::optional<int> scale;  // whole window scale; empty: as large as fits the desktop
   // The frame fills the window, at a scale that need not be whole.
@@ -48,13 +52,5 @@ struct Options {
   TerminalColours colours = TerminalColours::Auto;
   std::vector<std::string> arguments;  // the program's arguments 1 and 2
 };
-
-struct ParseResult {
-  std::optional<Options> options;  // empty: exit now with exitCode
-  int exitCode = 0;
-};
-
-// Prints help, version or one line naming a bad option itself (exit code 2).
-ParseResult ParseOptions(int argc, const char* const* argv);
 
 }  // namespace host

@@ -29,6 +29,10 @@ struct VideoCost {
   std::uint32_t nanosecondsPerWord = 0;
 };
 
+// A period PC spent about this on each block move into text memory and on
+// each word of it, so a full-screen zoom takes about a quarter of a second.
+inline constexpr VideoCost kPeriodVideoCost{60'000, 200};
+
 class Machine {
  public:
   Machine();

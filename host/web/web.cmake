@@ -9,16 +9,6 @@ set(PT_WEB_OUT "${CMAKE_SOURCE_DIR}/build-web" CACHE PATH "The folder the page i
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# CLI11, header-only, from the build machine, reached without its system headers.
-set(build_machine_headers ${CMAKE_BINARY_DIR}/build-machine-headers)
-file(MAKE_DIRECTORY ${build_machine_headers})
-find_path(CLI11_ROOT CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-if(NOT CLI11_ROOT)
-  message(FATAL_ERROR "CLI/CLI.hpp is missing: install libcli11-dev")
-endif()
-file(CREATE_LINK ${CLI11_ROOT}/CLI ${build_machine_headers}/CLI SYMBOLIC)
-include_directories(SYSTEM ${build_machine_headers})
-
 pt_layer(pt_files files)
 pt_layer(pt_platform platform)
 pt_layer(pt_picture picture pt_platform)
@@ -34,17 +24,18 @@ target_include_directories(pt_host_render PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pt_host_render PUBLIC pt_platform)
 pt_layer(pt_host_script host/script pt_host_render pt_platform pt_files)
 pt_layer(pt_host host pt_host_script pt_platform pt_files)
-target_compile_definitions(pt_host PRIVATE PT_VERSION="${PROJECT_VERSION}")
 pt_layer(pt_host_web host/web pt_host pt_host_render)
 
+# The page's entry (driver/web_module.cpp) runs the program as the native
+# one does, through driver/run.cpp.
 file(GLOB browser_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/browser/*.cpp)
-set(convert_sources fitting scaling dithering picture_file srgb)
+set(driver_sources web_module run picture_test start_screen)
+list(TRANSFORM driver_sources PREPEND ${CMAKE_SOURCE_DIR}/driver/)
+list(TRANSFORM driver_sources APPEND .cpp)
+set(convert_sources fitting scaling dithering picture_file srgb light_averaging)
 list(TRANSFORM convert_sources PREPEND ${CMAKE_SOURCE_DIR}/convert/)
 list(TRANSFORM convert_sources APPEND .cpp)
-add_executable(picture-test ${browser_sources} ${convert_sources}
-                            ${CMAKE_SOURCE_DIR}/driver/web_module.cpp
-                            ${CMAKE_SOURCE_DIR}/driver/picture_test.cpp
-                            ${CMAKE_SOURCE_DIR}/driver/start_screen.cpp)
+add_executable(picture-test ${browser_sources} ${driver_sources} ${convert_sources})
 target_include_directories(picture-test PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(picture-test PRIVATE pt_frame pt_host_web pt_host)
 target_link_options(picture-test PRIVATE

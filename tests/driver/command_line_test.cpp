@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "driver/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 namespace {
 
-host::ParseResult Parse(std::vector<const char*> args) {
+driver::ParseResult Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "picture-test");
   testing::internal::CaptureStderr();
-  host::ParseResult result = host::ParseOptions(static_cast<int>(args.size()), args.data());
+  driver::ParseResult result = driver::ParseOptions(static_cast<int>(args.size()), args.data());
   testing::internal::GetCapturedStderr();
   return result;
 }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "driver/picture_test.h"
+#include "driver/start_screen.h"
 #include "host/headless/frontend.h"
 #include "host/script/player.h"
-#include "driver/start_screen.h"
 #include "platform/machine.h"
 
 namespace fuzz {
@@ -62,9 +62,9 @@ inline int RunProgram(const std::vector<std::string>& arguments,
   for (const std::string& argument : arguments) machine.dos.Arguments().push_back(argument);
   machine.dos.SetDate(1994, 3, 1);
   if (screen) {
-    host::LoadStartScreen(machine, *screen);
+    driver::LoadStartScreen(machine, *screen);
   } else {
-    host::StartOnBlankScreen(machine);
+    driver::StartOnBlankScreen(machine);
   }
   host::HeadlessFrontend frontend(host::ScriptPlayer(std::move(steps)));
   machine.SetFrontend(&frontend);
