@@ -1,6 +1,7 @@
 # make          installs what building needs, builds picture-test and put-convert
 # make run      the same, then shows the bundled picture (ARGS='...' passes options)
 # make tidy     clang-tidy on the C++ sources changed since TIDY_BASE (HEAD~1)
+# make layers   checks every #include against the layers of cmake/layers.cmake
 # make test     also the test tools: checks the sources' layout and tidiness,
 #               builds everything (the web page too) with warnings as errors,
 #               runs every fuzzer briefly (FUZZ_CI_SECONDS each), every test,
@@ -46,7 +47,7 @@ define install-missing
 	fi
 endef
 
-.PHONY: all run test style tidy deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
+.PHONY: all run test style tidy layers deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
         package clean
 
 all: build
@@ -123,6 +124,8 @@ style: test-deps
 # no commit (a clone of one commit), or with TIDY_BASE=all, every file is
 # checked (about nine minutes on two cores).
 TIDY_BASE ?= HEAD~1
+# The headers of every layer, from the one list of layers.
+HEADER_FILTER = $(shell cmake -P cmake/check_layers.cmake header-filter)
 tidy: build-tests
 	@if [ "$(TIDY_BASE)" != all ] && git rev-parse -q --verify '$(TIDY_BASE)^{commit}' >/dev/null; then \
 	  changed() { git diff --name-only --diff-filter=d '$(TIDY_BASE)' -- '*.cpp'; }; \
@@ -135,12 +138,17 @@ tidy: build-tests
 	echo "tidy:" $$files; \
 	log=$$(mktemp); \
 	printf '%s\n' $$files | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet \
+	  --header-filter='$(HEADER_FILTER)' \
 	  --extra-arg=-Wno-unknown-warning-option >$$log 2>&1; status=$$?; \
 	grep -v ' warnings\? generated\.$$' $$log; rm -f $$log; exit $$status
 
+# Every #include against the layers of cmake/layers.cmake (ctest runs it too).
+layers:
+	cmake -P cmake/check_layers.cmake
+
 # The fuzzers run first, so the test runners' summaries close the output.
 test: WEB_WERROR := -DPT_WERROR=ON
-test: style tidy build-tests build-asan web
+test: style layers tidy build-tests build-asan web
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \

@@ -9,12 +9,9 @@ set(PT_WEB_OUT "${CMAKE_SOURCE_DIR}/build-web" CACHE PATH "The folder the page i
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-pt_layer(pt_files files)
-pt_layer(pt_platform platform)
-pt_layer(pt_picture picture pt_platform)
-pt_layer(pt_input input pt_platform)
-pt_layer(pt_window window pt_picture pt_input pt_platform)
-pt_layer(pt_frame frame pt_window pt_input)
+foreach(layer files platform picture input window frame host/script host host/web)
+  pt_add_layer(${layer})
+endforeach()
 # The renderer without its PNG encoder (libpng); host/web/browser/png.cpp
 # stands in for it.
 file(GLOB render_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/render/*.cpp)
@@ -22,9 +19,6 @@ list(FILTER render_sources EXCLUDE REGEX "/png\\.cpp$")
 add_library(pt_host_render STATIC ${render_sources})
 target_include_directories(pt_host_render PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pt_host_render PUBLIC pt_platform)
-pt_layer(pt_host_script host/script pt_host_render pt_platform pt_files)
-pt_layer(pt_host host pt_host_script pt_platform pt_files)
-pt_layer(pt_host_web host/web pt_host pt_host_render)
 
 # The page's entry (driver/web_module.cpp) runs the program as the native
 # one does, through driver/run.cpp.
