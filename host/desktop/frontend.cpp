@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "host/desktop/keys.h"
+#include "host/desktop/mouse.h"
+#include "host/desktop/screenshot.h"
+#include "host/desktop/sdl_video.h"
+#include "host/desktop/speaker.h"
+#include "host/desktop/window_screen.h"
 #include "host/display_names.h"
+#include "host/frame_presenter.h"
 #include "host/realtime_frontend.h"
 #include "host/render/blink.h"
 #include "host/render/png.h"
 #include "host/render/renderer.h"
 #include "host/script/screen_capture.h"
-#include "host/desktop/keys.h"
-#include "host/desktop/mouse.h"
-#include "host/desktop/window_screen.h"
-#include "host/desktop/screenshot.h"
-#include "host/desktop/sdl_video.h"
-#include "host/desktop/speaker.h"
 #include "platform/cp866.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -32,14 +33,6 @@ namespace host {
 namespace {
 
 constexpr const char* kTitle = "picture-test";
-// What the shown frame was drawn from; the frame is drawn again only when
-// this changes.
-struct ShownState {
-  std::uint64_t generation = 0;
-  bool charactersShown = false;
-  bool cursorShown = false;
-  friend bool operator==(const ShownState&, const ShownState&) = default;
-};
 
 bool Tracing() {
   const char* trace = std::getenv("PT_TRACE_PRESENT");
@@ -50,14 +43,11 @@ class WindowFrontend final : public RealTimeFrontend {
  public:
   WindowFrontend(const Options& options, std::optional<ScriptPlayer> player)
       : RealTimeFrontend(std::move(player)),
-        dots_(options.dots),
         aspect_(options.aspect),
         scripted_(options.keys.has_value()),
-        muted_(options.mute) {
-    const FrameSize frame = RenderedSize(dots_);
-    pixels_.resize(static_cast<std::size_t>(frame.width) * frame.height);
-    scratch_.resize(pixels_.size());
-    screen_.emplace(frame, options);
+        muted_(options.mute),
+        presenter_(options.dots) {
+    screen_.emplace(presenter_.Size(), options);
     if (muted_) ShowState();
   }
 
@@ -102,7 +92,6 @@ class WindowFrontend final : public RealTimeFrontend {
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
   SdlVideo video_;
-  int dots_;
   Aspect aspect_;
   // A key script times its actions by the frame: the program's waits keep to it.
   bool scripted_;
@@ -113,10 +102,7 @@ class WindowFrontend final : public RealTimeFrontend {
   std::optional<WindowSpeaker> speaker_;
   WindowMouse mouse_;
 
-  std::vector<std::uint32_t> pixels_;   // the frame shown
-  std::vector<std::uint32_t> scratch_;  // the frame drawn to compare with it
-  std::optional<ShownState> shown_;
-  BlinkingParts blinking_;
+  FramePresenter presenter_;
   bool everShown_ = false;
   bool redraw_ = false;
   bool deferred_ = false;  // a frame may be waiting for the display's next refresh
@@ -145,21 +131,10 @@ void WindowFrontend::Present(platform::Machine& machine) {
   const auto now = std::chrono::steady_clock::now();
   deferred_ = everShown_ && now - lastShown_ < screen_->RefreshPeriod();
   if (deferred_) return;
-  const std::uint64_t time = machine.clock.Microseconds();
-  const std::uint64_t generation = machine.video.Generation();
-  if (!shown_ || shown_->generation != generation) blinking_ = VisibleBlinkingParts(machine.video);
-  const ShownState state{generation, blinking_.characters && BlinkingCharactersShown(time),
-                         blinking_.cursor && CursorShown(time)};
-  bool changed = false;
-  if (state != shown_) {
-    // A change may leave every pixel as it was: then the window is left alone.
-    RenderScreen(machine.video, time, dots_, scratch_);
-    shown_ = state;
-    changed = scratch_ != pixels_;
-    if (changed) pixels_.swap(scratch_);
-  }
-  if (changed || !everShown_) {
-    screen_->Show(pixels_);
+  // The first frame, and the first after a device reset (Forget), is always new
+  // to the presenter, so the fresh textures are always filled.
+  if (presenter_.Update(machine.video, machine.clock.Microseconds())) {
+    screen_->Show(presenter_.Frame());
     TraceFrame();
   } else if (redraw_) {
     screen_->Redraw();
@@ -174,7 +149,8 @@ void WindowFrontend::Present(platform::Machine& machine) {
 std::chrono::milliseconds WindowFrontend::IdleWait(const platform::Machine& machine) const {
   if (deferred_) return kFrame;
   const auto limit = static_cast<std::uint64_t>(std::chrono::microseconds(kIdleWait).count());
-  const std::uint64_t turn = MicrosecondsToNextTurn(machine.clock.Microseconds(), blinking_, limit);
+  const std::uint64_t turn =
+      MicrosecondsToNextTurn(machine.clock.Microseconds(), presenter_.Blinking(), limit);
   return std::chrono::milliseconds((turn + 999) / 1000);
 }
 
@@ -232,7 +208,7 @@ void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) 
       return;
     case SDL_RENDER_DEVICE_RESET:
       screen_->RecreateTextures();
-      shown_.reset();
+      presenter_.Forget();
       everShown_ = false;
       return;
     default: {
@@ -332,11 +308,11 @@ void WindowFrontend::ToggleMute(platform::Machine& machine) {
 void WindowFrontend::TakeScreenshot() {
   // The frame on the screen now, whatever the program has written since.
   if (!everShown_) return;
-  const FrameSize frame = RenderedSize(dots_);
+  const FrameSize frame = presenter_.Size();
   std::filesystem::path path;
   try {
     path = ReserveScreenshotName(".");
-    const std::vector<std::uint32_t> shown = FrameAsShown(pixels_, frame, aspect_);
+    const std::vector<std::uint32_t> shown = FrameAsShown(presenter_.Frame(), frame, aspect_);
     files::WriteWholeFile(
         path.string(), EncodePng(shown, frame.width, static_cast<int>(shown.size()) / frame.width));
     std::fprintf(stderr, "picture-test: screenshot %s\n", path.filename().c_str());

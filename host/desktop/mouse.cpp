@@ -15,17 +15,6 @@ int DriverButton(Uint8 button) {
 
 }  // namespace
 
-std::pair<int, int> MotionScaler::Scale(int dx, int dy, const Placement& shown) {
-  if (shown.width <= 0 || shown.height <= 0) return {0, 0};
-  restX_ += static_cast<long long>(dx) * (platform::MouseDriver::kMaxX + 1);
-  restY_ += static_cast<long long>(dy) * (platform::MouseDriver::kMaxY + 1);
-  const long long x = restX_ / shown.width;
-  const long long y = restY_ / shown.height;
-  restX_ -= x * shown.width;
-  restY_ -= y * shown.height;
-  return {static_cast<int>(x), static_cast<int>(y)};
-}
-
 void WindowMouse::Capture() {
   if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) captured_ = true;
 }
@@ -49,7 +38,8 @@ bool WindowMouse::Handle(const SDL_Event& event, const Placement& shown,
   switch (event.type) {
     case SDL_MOUSEMOTION:
       if (captured_) {
-        const auto [dx, dy] = scaler_.Scale(event.motion.xrel, event.motion.yrel, shown);
+        const auto [dx, dy] =
+            scaler_.Scale(event.motion.xrel, event.motion.yrel, shown.width, shown.height);
         if (dx != 0 || dy != 0) mouse.Move(dx, dy);
       }
       return true;

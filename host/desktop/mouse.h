@@ -7,22 +7,12 @@
 #include <SDL2/SDL_events.h>
 
 #include <array>
-#include <utility>
 
 #include "host/desktop/layout.h"
+#include "host/motion_scaler.h"
 #include "platform/mouse_driver.h"
 
 namespace host {
-
-// Host pixels to virtual units; the fractions left over carry on, so slow
-// motion is not lost.
-class MotionScaler {
- public:
-  std::pair<int, int> Scale(int dx, int dy, const Placement& shown);
-
- private:
-  long long restX_ = 0, restY_ = 0;
-};
 
 class WindowMouse {
  public:

@@ -2,12 +2,13 @@
 
 #include <array>
 
+#include "host/frame_presenter.h"
+#include "host/motion_scaler.h"
 #include "host/realtime_frontend.h"
 #include "host/render/blink.h"
 #include "host/web/keys.h"
 #include "platform/bios_data.h"
 #include "platform/machine.h"
-#include "platform/mouse_driver.h"
 
 namespace host {
 
@@ -17,45 +18,10 @@ namespace {
 // screen's blinking; a program waiting for a key costs a wake-up a second.
 constexpr std::chrono::milliseconds kPageIdleWait{1000};
 
-// What the shown frame was drawn from; the frame is drawn again only when
-// this changes.
-struct ShownState {
-  std::uint64_t generation = 0;
-  bool charactersShown = false;
-  bool cursorShown = false;
-  friend bool operator==(const ShownState&, const ShownState&) = default;
-};
-
-// Page pixels to the mouse driver's virtual units, so the shown screen spans
-// 640x200 of them; the fractions left over carry on, so slow motion is not lost.
-class MotionScaler {
- public:
-  std::pair<int, int> Scale(int dx, int dy, int width, int height) {
-    if (width <= 0 || height <= 0) return {0, 0};
-    restX_ += static_cast<long long>(dx) * (platform::MouseDriver::kMaxX + 1);
-    restY_ += static_cast<long long>(dy) * (platform::MouseDriver::kMaxY + 1);
-    const long long x = restX_ / width;
-    const long long y = restY_ / height;
-    restX_ -= x * width;
-    restY_ -= y * height;
-    return {static_cast<int>(x), static_cast<int>(y)};
-  }
-
- private:
-  long long restX_ = 0, restY_ = 0;
-};
-
 class WebFrontend final : public RealTimeFrontend {
  public:
   WebFrontend(WebPage& page, int dots, std::optional<ScriptPlayer> player, bool scripted)
-      : RealTimeFrontend(std::move(player)),
-        page_(page),
-        dots_(dots),
-        size_(RenderedSize(dots)),
-        scripted_(scripted) {
-    pixels_.resize(static_cast<std::size_t>(size_.width) * size_.height);
-    scratch_.resize(pixels_.size());
-  }
+      : RealTimeFrontend(std::move(player)), page_(page), scripted_(scripted), presenter_(dots) {}
 
   // Once the page has asked for the end, the rest of the run (the exit
   // procedures) takes no wall time and needs no user.
@@ -94,20 +60,9 @@ class WebFrontend final : public RealTimeFrontend {
   }
 
   void Present(platform::Machine& machine) override {
-    const std::uint64_t time = machine.clock.Microseconds();
-    const std::uint64_t generation = machine.video.Generation();
-    if (!shown_ || shown_->generation != generation) {
-      blinking_ = VisibleBlinkingParts(machine.video);
+    if (presenter_.Update(machine.video, machine.clock.Microseconds())) {
+      page_.ShowFrame(presenter_.Frame(), presenter_.Size());
     }
-    const ShownState state{generation, blinking_.characters && BlinkingCharactersShown(time),
-                           blinking_.cursor && CursorShown(time)};
-    if (shown_ && *shown_ == state) return;
-    RenderScreen(machine.video, time, dots_, scratch_);
-    const bool changed = !shown_ || scratch_ != pixels_;
-    shown_ = state;
-    if (!changed) return;
-    pixels_.swap(scratch_);
-    page_.ShowFrame(pixels_, size_);
   }
 
   void Finish(platform::Machine& machine) override {
@@ -123,18 +78,12 @@ class WebFrontend final : public RealTimeFrontend {
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
   WebPage& page_;
-  int dots_;
-  FrameSize size_;
   bool scripted_;
   bool stopping_ = false;
   bool insertOn_ = false;
   std::array<bool, 2> buttonsDown_{};
   MotionScaler mouseScaler_;
-
-  std::vector<std::uint32_t> pixels_;   // the frame shown
-  std::vector<std::uint32_t> scratch_;  // the frame drawn to compare with it
-  std::optional<ShownState> shown_;
-  BlinkingParts blinking_;
+  FramePresenter presenter_;
 };
 
 void WebFrontend::Handle(platform::Machine& machine, const PageEvent& event) {
@@ -198,7 +147,8 @@ void WebFrontend::LetButtonsGo(platform::Machine& machine) {
 
 std::chrono::milliseconds WebFrontend::IdleWait(const platform::Machine& machine) const {
   const auto limit = static_cast<std::uint64_t>(std::chrono::microseconds(kPageIdleWait).count());
-  const std::uint64_t turn = MicrosecondsToNextTurn(machine.clock.Microseconds(), blinking_, limit);
+  const std::uint64_t turn =
+      MicrosecondsToNextTurn(machine.clock.Microseconds(), presenter_.Blinking(), limit);
   return std::chrono::milliseconds((turn + 999) / 1000);
 }
 
