@@ -7,6 +7,7 @@
 # check refuses sources in a folder that is in no layer.
 set(PT_LAYERS
   "files:"
+  "cli:"
   "platform:"
   "picture: platform"
   "input: picture"
@@ -20,8 +21,8 @@ set(PT_LAYERS
   "host/terminal: host picture"
   "host/web: host"
   "host/web/browser: host/web"
-  "convert: files"
-  "driver: frame host/headless host/desktop host/terminal host/web/browser convert")
+  "convert: cli files"
+  "driver: cli frame host/headless host/desktop host/terminal host/web/browser convert")
 
 # The layer's folders, in the list's order.
 function(pt_layer_folders out)

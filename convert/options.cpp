@@ -4,11 +4,23 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/option_errors.h"
+
 namespace put_convert {
 
 namespace {
 
 constexpr const char* kProgram = "put-convert";
+
+// What each option takes, for the line that refuses a wrong one.
+constexpr cli::OptionTakes kTakes[] = {
+    {"--cells", "COLSxROWS, such as 20x10"},
+    {"--width", "a width in pixels, 1 to 536"},
+    {"--aspect", "a number from 0.25 to 4"},
+    {"--dither", "atkinson, floyd-steinberg, ordered or none"},
+    {"--threshold", "a gray level from 0 to 255"},
+    {"--preview", "quadrants or halves"},
+};
 
 ParsedOptions Refuse(const std::string& message) {
   std::cerr << kProgram << ": " << message << "\n";
@@ -68,13 +80,14 @@ ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
     std::cout << kProgram << " " << PT_VERSION << "\n";
     return {std::nullopt, 0};
   } catch (const CLI::ParseError& error) {
-    return Refuse(std::string(error.what()) + " (see --help)");
+    return Refuse(cli::RefusalLine(error, kProgram, kTakes, argc, argv));
   }
 
   if (!cells.empty()) {
     options.fit.cells = ParseCellBox(cells);
     if (!options.fit.cells)
-      return Refuse("--cells: expected COLSxROWS such as 20x10, got " + cells);
+      return Refuse("--cells takes COLSxROWS, such as 20x10, not " + cells +
+                    "; see put-convert --help");
     if (const std::string problem = CheckCellBox(*options.fit.cells); !problem.empty()) {
       return Refuse(problem);
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/option_errors.h"
 #include "host/script/key_script.h"
 
 namespace driver {
@@ -22,6 +23,22 @@ using host::StartDate;
 using host::TerminalColours;
 
 namespace {
+
+// What each option takes, for the line that refuses a wrong one.
+constexpr cli::OptionTakes kTakes[] = {
+    {"--display", "auto, window, terminal or none"},
+    {"--keys", "a key script"},
+    {"--date", "a date, YYYY-MM-DD"},
+    {"--screen", "a 4000-byte screen image"},
+    {"--speed", "max"},
+    {"--dots", "8 or 9"},
+    {"--aspect", "4:3 or square"},
+    {"--scale", "a whole number from 1 to 16, or fit"},
+    {"--sound", "the name of a WAV file to write"},
+    {"--graphics", "auto, kitty, sixel, symbols or frame"},
+    {"--colors", "auto, true, 256, 16 or 2"},
+    {"--renderer", "auto, software or gpu"},
+};
 
 std::optional<StartDate> ParseDate(const std::string& text) {
   int y = 0, m = 0, d = 0;
@@ -182,7 +199,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.footer(HelpFooter());
 
   if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
-    std::cerr << "picture-test: " << *name << " needs a value; it was given an empty one\n";
+    std::cerr << "picture-test: " << *name
+              << " needs a value; it was given an empty one; see "
+                 "picture-test --help\n";
     return {std::nullopt, 2};
   }
   try {
@@ -191,7 +210,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::cout << app.help();
     return {std::nullopt, 0};
   } catch (const CLI::ParseError& error) {
-    std::cerr << "picture-test: " << error.what() << "\n";
+    std::cerr << "picture-test: " << cli::RefusalLine(error, "picture-test", kTakes, argc, argv)
+              << "\n";
     return {std::nullopt, 2};
   }
 
@@ -219,13 +239,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   if (!date.empty()) {
     options.date = ParseDate(date);
     if (!options.date) {
-      std::cerr << "picture-test: --date: expected YYYY-MM-DD between 1980 and 2099, got " << date
-                << "\n";
+      std::cerr << "picture-test: --date takes a date YYYY-MM-DD from 1980 to 2099, not " << date
+                << "; see picture-test --help\n";
       return {std::nullopt, 2};
     }
   }
   if (options.arguments.size() > 2) {
-    std::cerr << "picture-test: at most two arguments, got " << options.arguments.size() << "\n";
+    std::cerr << "picture-test: at most two arguments (a picture, or Set or Demo and a file), got "
+              << options.arguments.size() << "; see picture-test --help\n";
     return {std::nullopt, 2};
   }
   return {options, 0};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "driver/advice.h"
 #include "driver/command_line.h"
 #include "driver/frontend_factory.h"
 #include "driver/run.h"
@@ -35,10 +36,18 @@ int main(int argc, char** argv) {
   setup.screen = options.screen;
   setup.sound = options.sound;
   setup.maxSpeed = options.maxSpeed;
-  return driver::RunProgram(
+  const auto report = [](const std::string& line) {
+    std::cerr << "picture-test: " << line << "\n";
+  };
+  const int exitCode = driver::RunProgram(
       setup,
       [&options](platform::Machine&, host::ScriptStatus& status) {
         return driver::MakeFrontend(options, status);
       },
-      [](const std::string& line) { std::cerr << "picture-test: " << line << "\n"; });
+      report);
+  for (const std::string& line :
+       driver::AdviceAfterRun(options.arguments, exitCode, driver::SamplesFolder())) {
+    report(line);
+  }
+  return exitCode;
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fifo_reader.h"
@@ -248,6 +249,21 @@ TEST_F(PutConvertTest, RefusesSizesThatCannotFitAndSaysWhatWould) {
     EXPECT_EQ(2, run.exitCode);
     EXPECT_EQ(c.message, run.err);
     EXPECT_EQ(std::vector<std::string>{"in.png"}, Files());
+  }
+}
+
+TEST_F(PutConvertTest, OptionErrorsNameWhatTheOptionTakes) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bogus", "in.png"}, "unknown option --bogus"},
+      {{"--dither=blur", "in.png", "OUT.PUT"},
+       "--dither takes atkinson, floyd-steinberg, ordered or none, not blur"},
+      {{"in.png", "--width"}, "--width needs a value: a width in pixels, 1 to 536"},
+      {{"--cells=20", "in.png", "OUT.PUT"}, "--cells takes COLSxROWS, such as 20x10, not 20"},
+  };
+  for (const auto& [args, line] : cases) {
+    const RunResult run = Convert(args);
+    EXPECT_EQ(2, run.exitCode) << line;
+    EXPECT_EQ("put-convert: " + line + "; see put-convert --help\n", run.err);
   }
 }
 

@@ -102,7 +102,7 @@ TEST_F(StartupTest, EmptyOptionValuesAreRefused) {
       EXPECT_EQ(Run(args), 2);
       const std::string err = Read("stderr.txt");
       EXPECT_EQ(err, "picture-test: " + std::string(option) +
-                         " needs a value; it was given an empty one\n");
+                         " needs a value; it was given an empty one; see picture-test --help\n");
       EXPECT_EQ(Read("MYPIC.PUT"), "picture");
     }
   }
