@@ -11,9 +11,9 @@
 #include <optional>
 #include <span>
 
+#include "host/desktop/layout.h"
 #include "host/options.h"
 #include "host/render/renderer.h"
-#include "host/desktop/layout.h"
 
 namespace host {
 

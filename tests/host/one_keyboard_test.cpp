@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/keys.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/keys.h"
 #include "host/web/keys.h"
-#include "host/desktop/keys.h"
 #include "platform/pc_keyboard.h"
 
 namespace {
