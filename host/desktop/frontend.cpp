@@ -85,8 +85,10 @@ class WindowFrontend final : public RealTimeFrontend {
   void ReleaseMouse(platform::Machine& machine);
   void ToggleMute(platform::Machine& machine);
   void TakeScreenshot();
-  // The title tells what the window's own keys have changed.
+  // The title tells what the window's own keys have changed, and for a
+  // moment what a screenshot became.
   void ShowState();
+  void ShowNote(const std::string& note);
   void TraceFrame();
   void Trace(const char* what) const;
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
@@ -108,6 +110,12 @@ class WindowFrontend final : public RealTimeFrontend {
   bool deferred_ = false;  // a frame may be waiting for the display's next refresh
   std::chrono::steady_clock::time_point lastShown_{};
 
+  std::string note_;
+  std::chrono::steady_clock::time_point noteUntil_{};
+  static constexpr std::chrono::seconds kNoteTime{2};
+  // The close button was pressed: the quit that follows is the user's.
+  bool closing_ = false;
+
   // The character a key types comes with the text event after its key event.
   bool textWanted_ = true;
   std::uint8_t textScan_ = 0;
@@ -123,6 +131,10 @@ void WindowFrontend::PumpEvents(platform::Machine& machine, std::chrono::millise
   while (got != 0) {
     Handle(machine, event);
     got = SDL_PollEvent(&event);
+  }
+  if (!note_.empty() && std::chrono::steady_clock::now() >= noteUntil_) {
+    note_.clear();
+    ShowState();
   }
 }
 
@@ -188,6 +200,11 @@ void WindowFrontend::Finish(platform::Machine& machine) {
 void WindowFrontend::Handle(platform::Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // A signal comes as a quit too; only the close button says so.
+      if (closing_) {
+        std::fprintf(stderr,
+                     "picture-test: the window was closed, which ends the run as a break does\n");
+      }
       // The exit procedures still run in the open window.
       EndAsBreak();
       return;
@@ -281,6 +298,9 @@ void WindowFrontend::WindowChanged(platform::Machine& machine, const SDL_WindowE
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       UpdateFlags(machine, static_cast<std::uint16_t>(SDL_GetModState()));
       break;
+    case SDL_WINDOWEVENT_CLOSE:
+      closing_ = true;
+      break;
     default:
       break;
   }
@@ -311,20 +331,32 @@ void WindowFrontend::TakeScreenshot() {
   const FrameSize frame = presenter_.Size();
   std::filesystem::path path;
   try {
-    path = ReserveScreenshotName(".");
+    path = ReserveScreenshotName(ScreenshotFolders("."));
     const std::vector<std::uint32_t> shown = FrameAsShown(presenter_.Frame(), frame, aspect_);
     files::WriteWholeFile(
         path.string(), EncodePng(shown, frame.width, static_cast<int>(shown.size()) / frame.width));
-    std::fprintf(stderr, "picture-test: screenshot %s\n", path.filename().c_str());
+    // In the current folder by its name; elsewhere by where it went.
+    const std::string named =
+        path.parent_path() == "." ? path.filename().string() : path.lexically_normal().string();
+    std::fprintf(stderr, "picture-test: screenshot %s\n", named.c_str());
+    ShowNote("saved " + named);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "picture-test: no screenshot: %s\n", error.what());
+    ShowNote(std::string("no screenshot: ") + error.what());
     std::error_code ignored;
     if (!path.empty()) std::filesystem::remove(path, ignored);
   }
 }
 
+void WindowFrontend::ShowNote(const std::string& note) {
+  note_ = note;
+  noteUntil_ = std::chrono::steady_clock::now() + kNoteTime;
+  ShowState();
+}
+
 void WindowFrontend::ShowState() {
   std::string title = kTitle;
+  if (!note_.empty()) title += ": " + note_;
   if (mouse_.Captured()) title += " (Ctrl-F10 releases the mouse)";
   if (muted_) title += " [sound off: Ctrl-F8]";
   screen_->SetTitle(title.c_str());

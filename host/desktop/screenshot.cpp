@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "host/desktop/layout.h"
 
@@ -26,6 +29,30 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double weightOfB) {
     mixed |= channel << shift;
   }
   return mixed;
+}
+
+std::filesystem::path Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::filesystem::path(value)
+                                            : std::filesystem::path();
+}
+
+// XDG_PICTURES_DIR="$HOME/Pictures" as user-dirs.dirs writes it.
+std::filesystem::path PicturesFolder(const std::filesystem::path& home) {
+  std::filesystem::path config = Environment("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = home / ".config";
+  std::ifstream dirs(config / "user-dirs.dirs");
+  const std::string key = "XDG_PICTURES_DIR=";
+  for (std::string line; std::getline(dirs, line);) {
+    if (!line.starts_with(key)) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (value.starts_with("$HOME")) return home.empty() ? "" : home / value.substr(6);
+    if (value.starts_with("/")) return value;
+  }
+  return {};
 }
 
 }  // namespace
@@ -67,6 +94,30 @@ std::filesystem::path ReserveScreenshotName(const std::filesystem::path& folder)
     }
   }
   throw std::runtime_error("no free screenshot name in " + folder.string());
+}
+
+std::vector<std::filesystem::path> ScreenshotFolders(const std::filesystem::path& current) {
+  std::vector<std::filesystem::path> folders = {current};
+  const std::filesystem::path home = Environment("HOME");
+  const std::filesystem::path pictures = PicturesFolder(home);
+  std::error_code error;
+  if (!pictures.empty() && std::filesystem::is_directory(pictures, error)) {
+    folders.push_back(pictures);
+  }
+  if (!home.empty()) folders.push_back(home);
+  return folders;
+}
+
+std::filesystem::path ReserveScreenshotName(const std::vector<std::filesystem::path>& folders) {
+  std::string firstFailure = "nowhere to write";
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    try {
+      return ReserveScreenshotName(folders[i]);
+    } catch (const std::runtime_error& error) {
+      if (i == 0) firstFailure = error.what();
+    }
+  }
+  throw std::runtime_error(firstFailure);
 }
 
 }  // namespace host

@@ -51,7 +51,10 @@ int StartScale(FrameSize frame, Aspect aspect, std::optional<int> scale) {
 }  // namespace
 
 WindowScreen::WindowScreen(FrameSize frame, const Options& options)
-    : frame_(frame), aspect_(options.aspect), fit_(options.scaleToFit) {
+    : frame_(frame),
+      aspect_(options.aspect),
+      fit_(options.scaleToFit),
+      wholeScaleNamed_(options.scale.has_value()) {
   const FrameSize size = ShownSize(frame, aspect_, StartScale(frame, aspect_, options.scale));
   // Hidden until the first frame is there to show.
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -107,7 +110,11 @@ std::uint32_t WindowScreen::WindowId() const {
 }
 
 Placement WindowScreen::Place(FrameSize output) const {
-  return fit_ ? FitFrame(frame_, aspect_, output) : PlaceFrame(frame_, aspect_, output);
+  // Full screen fills the screen, keeping the shape, unless a whole scale
+  // was asked for by name.
+  const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  const bool fill = fit_ || (fullScreen && !wholeScaleNamed_);
+  return fill ? FitFrame(frame_, aspect_, output) : PlaceFrame(frame_, aspect_, output);
 }
 
 Placement WindowScreen::PlaceInOutput() const {

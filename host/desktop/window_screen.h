@@ -57,6 +57,8 @@ class WindowScreen {
   FrameSize frame_;
   Aspect aspect_;
   bool fit_;
+  // --scale=N: full screen too keeps that whole scale.
+  bool wholeScaleNamed_;
   std::chrono::microseconds refreshPeriod_{16'667};
   std::unique_ptr<SDL_Window, Destroy> window_;
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;

@@ -219,7 +219,9 @@ TEST_F(WindowFrontendTest, SoundThatCannotStartIsOneLineAndTheRunGoesOn) {
   EXPECT_EQ(program_->Wait(20s), std::optional<int>(0));
   const std::string output = Read("output.txt");
   EXPECT_EQ(output.rfind("picture-test: no sound (", 0), 0u) << output;
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  // Then only the word on the missing picture, after the run.
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << output;
+  EXPECT_NE(output.find("\npicture-test: NOFILE.PUT: no such file\n"), std::string::npos) << output;
 }
 
 TEST_F(WindowFrontendTest, MutedTheSpeakerStaysSilentAndCtrlF8TurnsTheSoundBackOn) {
@@ -248,7 +250,7 @@ TEST_F(WindowFrontendTest, MutedTheSpeakerStaysSilentAndCtrlF8TurnsTheSoundBackO
   EXPECT_EQ(program_->Wait(10s), std::optional<int>(0)) << Read("output.txt");
 }
 
-TEST_F(WindowFrontendTest, FittedInFullScreenTheFrameFillsTheScreen) {
+TEST_F(WindowFrontendTest, FullScreenFillsTheScreenAndClosingTheWindowIsSaid) {
   // Full screen is the window manager's to grant.
   if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
   // Openbox runs its start-up command once it manages windows.
@@ -260,8 +262,8 @@ TEST_F(WindowFrontendTest, FittedInFullScreenTheFrameFillsTheScreen) {
   for (const auto end = Clock::now() + 10s; Clock::now() < end && !std::filesystem::exists(ready);)
     std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(std::filesystem::exists(ready)) << Read("wm.log");
-  StartProgram({"--display=window", "--scale=fit", "--fullscreen",
-                "--keys={at:3000}{shot:shot.png}", Sample("TEST_FT.PUT")});
+  StartProgram({"--display=window", "--fullscreen", "--keys={at:3000}{shot:shot.png}",
+                Sample("TEST_FT.PUT")});
   const auto shot = WaitForShot("shot.png");
   ASSERT_TRUE(shot) << Read("output.txt");
   const std::string path = (dir / "screen.xwd").string();
@@ -275,6 +277,16 @@ TEST_F(WindowFrontendTest, FittedInFullScreenTheFrameFillsTheScreen) {
   const ShotComparison comparison = CompareWithShot(*screen, *shot);
   EXPECT_GT(comparison.compared, screen->width * screen->height / 4);
   EXPECT_EQ(comparison.wrong, 0) << "of " << comparison.compared;
+
+  // The window manager's close (Alt-F4) ends the run as a break, and says so.
+  const std::string window = FindWindow();
+  ASSERT_FALSE(window.empty());
+  X("xdotool windowfocus --sync " + window + " key alt+F4");
+  EXPECT_EQ(program_->Wait(10s), std::optional<int>(255)) << Read("output.txt");
+  EXPECT_NE(Read("output.txt")
+                .find("picture-test: the window was closed, which ends the run as a break does\n"),
+            std::string::npos)
+      << Read("output.txt");
 }
 
 TEST_F(WindowFrontendTest, TheScreenshotKeyWritesTheFrameAsShown) {

@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,6 +65,45 @@ TEST(ScreenshotTest, NamesTakeTheFirstFreeNumberAndAreMadeAtOnce) {
   EXPECT_TRUE(std::filesystem::exists(folder / "picture-test-003.png"));
   std::filesystem::remove_all(folder);
   EXPECT_THROW(host::ReserveScreenshotName(folder), std::runtime_error);
+}
+
+// A menu may start the program where it cannot write: the screenshot goes to
+// the pictures folder user-dirs.dirs names, or without one to the home folder.
+TEST(ScreenshotTest, ScreenshotsFallBackToPicturesThenHome) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("pt-home-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / ".config");
+  fs::create_directories(home / "Bilder");
+  std::ofstream(home / ".config" / "user-dirs.dirs")
+      << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const auto keep = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto oldHome = keep("HOME"), oldConfig = keep("XDG_CONFIG_HOME");
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  const fs::path unwritable = home / "no-such-folder";
+
+  const auto folders = host::ScreenshotFolders(unwritable);
+  EXPECT_EQ(folders, (std::vector<fs::path>{unwritable, home / "Bilder", home}));
+  EXPECT_EQ(host::ReserveScreenshotName(folders), home / "Bilder" / "picture-test-001.png");
+  fs::remove_all(home / "Bilder");
+  EXPECT_EQ(host::ReserveScreenshotName(host::ScreenshotFolders(unwritable)),
+            home / "picture-test-001.png");
+  // With nowhere to write, the first folder's failure is the one told.
+  ::setenv("HOME", (home / "gone").c_str(), 1);
+  try {
+    host::ReserveScreenshotName(host::ScreenshotFolders(unwritable));
+    ADD_FAILURE() << "no folder took the screenshot, yet a name came back";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("no-such-folder"), std::string::npos) << error.what();
+  }
+
+  oldHome ? ::setenv("HOME", oldHome->c_str(), 1) : ::unsetenv("HOME");
+  if (oldConfig) ::setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
+  fs::remove_all(home);
 }
 
 }  // namespace
