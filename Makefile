@@ -12,6 +12,8 @@
 #
 # Packages are installed with apt-get where dpkg is found (with sudo when not
 # root); elsewhere README.md names the packages to install by hand.
+# NO_INSTALL=1 (for packagers, CI and offline builds) only names what is
+# missing and the command that installs it, and stops.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -32,7 +34,10 @@ PACKAGE_PACKAGES := dpkg-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# Installs the packages of $(1) that are missing.
+# Installs the packages of $(1) that are missing, naming them first; with
+# NO_INSTALL=1 it only names them and the command that installs them, and
+# stops. With everything present it calls neither apt-get nor sudo.
+NO_INSTALL ?=
 define install-missing
 	@if ! command -v dpkg-query >/dev/null 2>&1; then \
 	  echo "make: no dpkg here, so nothing is installed; README.md (Building and installing) names the packages"; \
@@ -41,7 +46,12 @@ define install-missing
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	  done; \
 	  if [ -n "$$missing" ]; then \
-	    echo "installing:$$missing"; \
+	    if [ -n "$(NO_INSTALL)" ]; then \
+	      echo "make: missing packages:$$missing"; \
+	      echo "make: install them with: sudo apt-get install$$missing"; \
+	      exit 1; \
+	    fi; \
+	    echo "make: installing the missing packages:$$missing (NO_INSTALL=1 only names them)"; \
 	    $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	  fi; \
 	fi
