@@ -30,6 +30,7 @@
 #include "host/terminal/glyphs.h"
 #include "host/terminal/light.h"
 #include "host/terminal/screen.h"
+#include "host/terminal/symbol_matcher.h"
 #include "host/terminal/symbol_shapes.h"
 #include "picture/font_control.h"
 #include "picture/picture_font.h"
@@ -137,9 +138,10 @@ void Paint(Image& image, int column, int row, const host::Glyph& shape, Rgb ink,
 // shows them. Known characters are drawn by the terminal's font and count as
 // exact.
 Image Ours(const platform::VideoAdapter& video, const Image& rendered, const Rect& rect,
-           Depth depth) {
+           Depth depth, host::SymbolChoice symbols = {}) {
   host::ScreenComposer composer(depth == Depth::AttributeOnly ? host::SymbolColours::AttributeOnly
-                                                              : host::SymbolColours::Mixed);
+                                                              : host::SymbolColours::Mixed,
+                                symbols);
   const host::TerminalScreen screen = composer.Compose(video);
   const host::GlyphCatalogue catalogue;
   const std::array<std::uint8_t, 4000> page = video.Screen();
@@ -345,6 +347,50 @@ void WritePng(const std::filesystem::path& path, const Image& image, const Rect&
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
+// The tone error of each set of symbols --symbols offers, in true colour,
+// beside libchafa's default set: blocks and braille are in the fonts most
+// terminals use, sextants in few. True when the font-safe set is at or below
+// chafa's on every sample.
+bool PrintSymbolSets(bool inLight) {
+  struct Set {
+    const char* name;
+    host::SymbolChoice choice;
+  };
+  const Set sets[] = {{"blocks", {false, false}},
+                      {"braille", {true, false}},
+                      {"sextants", {false, true}},
+                      {"all", {true, true}}};
+  std::printf(
+      "\nBy symbol set (--symbols), true colour; braille is auto's choice where the\n"
+      "terminal does not draw sextants itself:\n\n");
+  std::printf("%-12s", "sample");
+  for (const Set& set : sets) std::printf(" %9s", set.name);
+  std::printf(" %9s\n", "chafa");
+  bool safeBetter = true;
+  for (const char* name : kSamples) {
+    platform::Machine machine;
+    platform::CurrentMachineScope scope(machine);
+    const Rect rect = ShowSample(machine, name);
+    const Image rendered = Rendered(machine.video);
+    std::printf("%-12s", name);
+    double braille = 0;
+    for (const Set& set : sets) {
+      const double error =
+          ToneError(rendered, Ours(machine.video, rendered, rect, Depth::TrueColour, set.choice),
+                    rect, inLight);
+      if (set.choice == host::SymbolChoice{true, false}) braille = error;
+      std::printf(" %9.2f", error);
+    }
+    const double chafa =
+        ToneError(rendered, Chafa(rendered, rect, Depth::TrueColour), rect, inLight);
+    std::printf(" %9.2f\n", chafa);
+    safeBetter = safeBetter && braille <= chafa;
+  }
+  std::printf("\n%s\n", safeBetter ? "the font-safe set at or below chafa's on every sample"
+                                   : "the font-safe set ABOVE chafa's on some sample");
+  return safeBetter;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -426,5 +472,6 @@ int main(int argc, char** argv) {
   }
   std::printf("\n%s\n", allBetter ? "ours at or below chafa's on every sample"
                                   : "ours ABOVE chafa's on some sample");
+  PrintSymbolSets(inLight);
   return 0;
 }

@@ -37,6 +37,7 @@ constexpr cli::OptionTakes kTakes[] = {
     {"--sound", "the name of a WAV file to write"},
     {"--graphics", "auto, kitty, sixel, symbols or frame"},
     {"--colors", "auto, true, 256, 16 or 2"},
+    {"--symbols", "auto, blocks, braille, sextants or all"},
     {"--renderer", "auto, software or gpu"},
 };
 
@@ -155,7 +156,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.add_flag("--version")->description("print the version and exit");  // for the help text
 
   Options options;
-  std::string display = "auto", date, speed, aspect = "4:3", graphics = "auto", colours = "auto";
+  std::string display = "auto", date, speed, aspect = "4:3", graphics = "auto", colours = "auto",
+              symbols = "auto";
   app.add_option("--display", display, "auto, window, terminal or none")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
   app.add_option("--keys", options.keys, "key script to drive the run");
@@ -188,13 +190,18 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                  "terminal: auto (pixels where the terminal shows them), kitty, sixel, symbols, "
                  "or frame (the whole screen as pixels)")
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "symbols", "frame"}));
+  app.add_option("--symbols", symbols,
+                 "terminal: the symbols picture cells are drawn with: auto (sextants only where "
+                 "the terminal draws them itself), blocks, braille, sextants or all")
+      ->check(CLI::IsMember({"auto", "blocks", "braille", "sextants", "all"}));
   app.add_option("--colors", colours, "terminal colours: auto, true, 256, 16 or 2")
       ->check(CLI::IsMember({"auto", "true", "256", "16", "2"}));
   std::string renderer = "auto";
   app.add_option("--renderer", renderer,
                  "window drawing: auto (the GPU's, unless OpenGL runs on the CPU), software or gpu")
       ->check(CLI::IsMember({"auto", "software", "gpu"}));
-  app.add_flag("--mute", options.mute, "window: start without sound (Ctrl-F8 turns it on and off)");
+  app.add_flag("--mute", options.mute,
+               "no sound (in the window until Ctrl-F8 turns it on; in a terminal, no bell either)");
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
   app.footer(HelpFooter());
 
@@ -221,6 +228,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                                             : Display::Auto;
   options.maxSpeed = speed == "max";
   options.aspect = aspect == "square" ? Aspect::Square : Aspect::Monitor;
+  options.symbols = symbols == "blocks"     ? host::SymbolSet::Blocks
+                    : symbols == "braille"  ? host::SymbolSet::Braille
+                    : symbols == "sextants" ? host::SymbolSet::Sextants
+                    : symbols == "all"      ? host::SymbolSet::All
+                                            : host::SymbolSet::Auto;
   options.graphics = graphics == "kitty"     ? Graphics::Kitty
                      : graphics == "sixel"   ? Graphics::Sixel
                      : graphics == "symbols" ? Graphics::Symbols

@@ -25,6 +25,15 @@ bool WindowShowable() {
   }
 }
 
+// The sound device, from the window module: loaded only when a tone plays.
+std::unique_ptr<host::ToneOutput> ModuleSound() {
+  try {
+    return LoadWindowModule().makeToneOutput();
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
@@ -36,11 +45,13 @@ std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
     case Display::Window:
       return LoadWindowModule().makeFrontend(options, std::move(player));
     case Display::Terminal:
-      return host::MakeTerminalFrontend(options, std::move(player));
+      return host::MakeTerminalFrontend(options, std::move(player), ModuleSound);
     case Display::Auto:
       // The best the machine offers; falling back is no error.
       if (WindowShowable()) return LoadWindowModule().makeFrontend(options, std::move(player));
-      if (host::TerminalAvailable()) return host::MakeTerminalFrontend(options, std::move(player));
+      if (host::TerminalAvailable()) {
+        return host::MakeTerminalFrontend(options, std::move(player), ModuleSound);
+      }
       // Headless is only of use to a script; a person would see nothing.
       if (!player) {
         throw std::runtime_error(

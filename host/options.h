@@ -19,6 +19,11 @@ enum class Aspect { Monitor, Square };
 // (auto), by one named, as symbols, or the whole screen as pixels (frame).
 enum class Graphics { Auto, Kitty, Sixel, Symbols, Frame };
 
+// The symbols a terminal draws the picture's cells with: block elements, with
+// braille, with sextants (which many fonts lack), or all; auto takes all
+// only where the terminal is known to draw sextants itself.
+enum class SymbolSet { Auto, Blocks, Braille, Sextants, All };
+
 // The colours a terminal is asked for; auto takes what its environment says.
 enum class TerminalColours { Auto, True, Indexed256, Sixteen, Two };
 
@@ -49,6 +54,7 @@ struct Options {
   bool mute = false;  // window: no sound until Ctrl-F8
   std::optional<std::string> sound;
   Graphics graphics = Graphics::Auto;
+  SymbolSet symbols = SymbolSet::Auto;
   TerminalColours colours = TerminalColours::Auto;
   std::vector<std::string> arguments;  // the program's arguments 1 and 2
 };

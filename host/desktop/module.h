@@ -10,6 +10,7 @@
 
 #include "host/options.h"
 #include "host/script/player.h"
+#include "host/tone_output.h"
 #include "platform/frontend.h"
 
 namespace host {
@@ -20,6 +21,9 @@ struct WindowModule {
   // Throws std::runtime_error when no window can be opened.
   std::unique_ptr<platform::Frontend> (*makeFrontend)(const Options& options,
                                                       std::optional<ScriptPlayer> player);
+  // The speaker on the machine's sound device, for a frontend without one of
+  // its own (the terminal); without a device it says why in Failure().
+  std::unique_ptr<ToneOutput> (*makeToneOutput)();
 };
 
 inline constexpr const char* kWindowModuleFile = "picture-test-window.so";

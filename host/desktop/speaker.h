@@ -12,22 +12,21 @@
 #include <string>
 
 #include "host/desktop/tone.h"
+#include "host/tone_output.h"
 
 namespace host {
 
-class WindowSpeaker {
+class WindowSpeaker final : public ToneOutput {
  public:
   WindowSpeaker();
-  ~WindowSpeaker();
+  ~WindowSpeaker() override;
   WindowSpeaker(const WindowSpeaker&) = delete;
   WindowSpeaker& operator=(const WindowSpeaker&) = delete;
 
-  bool HasDevice() const { return device_ != 0; }
-  // Why there is no device; empty when there is one.
-  const std::string& Failure() const { return failure_; }
-  void SetHertz(std::uint32_t hertz);
-  // Stops the device once a tone has faded, so silence costs no time.
-  void Idle();
+  bool HasDevice() const override { return device_ != 0; }
+  const std::string& Failure() const override { return failure_; }
+  void SetHertz(std::uint32_t hertz) override;
+  void Idle() override;
 
  private:
   static void FillCallback(void* self, Uint8* stream, int length);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/terminal/tty.h"
@@ -14,41 +14,12 @@ namespace host {
 
 namespace {
 
-constexpr char kKittyQueryId[] = "i=31";
-constexpr char kEscape = '\x1b';
 // Cells smaller or larger than this are a bogus answer.
 constexpr int kSmallestCellPixels = 2;
 constexpr int kLargestCellPixels = 512;
 
-std::vector<int> Numbers(std::string_view parameters) {
-  std::vector<int> numbers;
-  std::size_t start = 0;
-  while (start <= parameters.size()) {
-    const std::size_t end = std::min(parameters.find(';', start), parameters.size());
-    int value = 0;
-    std::from_chars(parameters.data() + start, parameters.data() + end, value);
-    numbers.push_back(value);
-    start = end + 1;
-  }
-  return numbers;
-}
-
 bool Plausible(int pixels) {
   return pixels >= kSmallestCellPixels && pixels <= kLargestCellPixels;
-}
-
-// A control sequence ESC [ ... final: its parameter bytes and final byte.
-void ReadControlSequence(std::string_view body, char final, TerminalReplies& replies) {
-  if (final == 'c' && body.starts_with('?')) {
-    replies.answered = true;
-    for (int attribute : Numbers(body.substr(1))) {
-      if (attribute == 4) replies.sixel = true;
-    }
-  } else if (final == 't') {
-    const std::vector<int> numbers = Numbers(body);
-    if (numbers.size() == 3 && numbers[0] == 6 && Plausible(numbers[1]) && Plausible(numbers[2]))
-      replies.cell = CellPixels{numbers[2], numbers[1]};
-  }
 }
 
 }  // namespace
@@ -59,30 +30,21 @@ std::string_view CapabilityQueries() {
          "\x1b[c";                                     // primary device attributes
 }
 
-TerminalReplies ParseReplies(std::string_view bytes) {
-  TerminalReplies replies;
-  std::size_t at = 0;
-  while ((at = bytes.find(kEscape, at)) != std::string_view::npos && at + 1 < bytes.size()) {
-    const char kind = bytes[at + 1];
-    if (kind == '[') {
-      std::size_t end = at + 2;
-      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-      if (end == bytes.size()) break;  // not complete yet
-      ReadControlSequence(bytes.substr(at + 2, end - at - 2), bytes[end], replies);
-      at = end + 1;
-    } else if (kind == '_') {
-      const std::size_t end = bytes.find("\x1b\\", at + 2);
-      if (end == std::string_view::npos) break;
-      const std::string_view body = bytes.substr(at + 2, end - at - 2);
-      if (body.starts_with('G') && body.find(kKittyQueryId) != std::string_view::npos &&
-          body.find(";OK") != std::string_view::npos)
-        replies.kitty = true;
-      at = end + 2;
-    } else {
-      at += 1;
-    }
+void TakeReply(const TerminalReply& reply, TerminalReplies& replies) {
+  switch (reply.kind) {
+    case TerminalReply::Kind::DeviceAttributes:
+      replies.answered = true;
+      replies.sixel = replies.sixel || reply.sixel;
+      return;
+    case TerminalReply::Kind::CellPixels:
+      if (Plausible(reply.width) && Plausible(reply.height)) {
+        replies.cell = CellPixels{reply.width, reply.height};
+      }
+      return;
+    case TerminalReply::Kind::KittyGraphics:
+      replies.kitty = replies.kitty || reply.ok;
+      return;
   }
-  return replies;
 }
 
 PixelProtocol ChooseProtocol(const TerminalReplies& replies) {
@@ -97,11 +59,27 @@ bool InsideMultiplexer(const char* tmux, const char* sty, const char* term) {
   return name.starts_with("screen") || name.starts_with("tmux");
 }
 
-TerminalReplies AskTerminal(std::chrono::milliseconds limit) {
+bool DrawsSextants(const char* term, const char* termProgram, const char* vteVersion,
+                   const char* kittyWindow) {
+  const std::string_view name(term != nullptr ? term : "");
+  if (name == "xterm-kitty" || name.starts_with("foot")) return true;
+  if (kittyWindow != nullptr && *kittyWindow != '\0') return true;
+  if (termProgram != nullptr && std::string_view(termProgram) == "WezTerm") return true;
+  if (vteVersion != nullptr) {
+    int version = 0;
+    const std::string_view text(vteVersion);
+    std::from_chars(text.data(), text.data() + text.size(), version);
+    return version >= 7400;
+  }
+  return false;
+}
+
+TerminalReplies AskTerminal(std::chrono::milliseconds limit, KeyDecoder& decoder,
+                            std::vector<TerminalKey>& typed) {
   TerminalSession::Write(CapabilityQueries());
   const auto end = std::chrono::steady_clock::now() + limit;
-  std::string received;
   TerminalReplies replies;
+  std::vector<TerminalKey> decoded;
   while (!replies.answered) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -111,8 +89,15 @@ TerminalReplies AskTerminal(std::chrono::milliseconds limit) {
     char buffer[512];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(got));
-    replies = ParseReplies(received);
+    decoded.clear();
+    decoder.Push({buffer, static_cast<std::size_t>(got)}, decoded);
+    for (const TerminalKey& key : decoded) {
+      if (key.type == TerminalKey::Type::Reply) {
+        TakeReply(key.reply, replies);
+      } else {
+        typed.push_back(key);
+      }
+    }
   }
   return replies;
 }

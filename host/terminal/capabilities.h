@@ -7,7 +7,9 @@
 #include <chrono>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "host/terminal/key_decoder.h"
 #include "host/terminal/pixel_images.h"
 
 namespace host {
@@ -25,8 +27,8 @@ struct TerminalReplies {
 // last, as every terminal answers those.
 std::string_view CapabilityQueries();
 
-// Reads what has come back so far; unknown bytes in between are skipped.
-TerminalReplies ParseReplies(std::string_view bytes);
+// Adds one answer the key decoder read to what is known so far.
+void TakeReply(const TerminalReply& reply, TerminalReplies& replies);
 
 // The best protocol the replies offer: kitty's, then sixel.
 PixelProtocol ChooseProtocol(const TerminalReplies& replies);
@@ -35,9 +37,19 @@ PixelProtocol ChooseProtocol(const TerminalReplies& replies);
 // their environment: TMUX, STY and TERM (each may be null).
 bool InsideMultiplexer(const char* tmux, const char* sty, const char* term);
 
+// Terminals known to draw the sextants themselves, whatever the font (kitty,
+// foot, WezTerm, VTE from 0.74), by their environment: TERM, TERM_PROGRAM,
+// VTE_VERSION and KITTY_WINDOW_ID (each may be null). A hint only: a
+// terminal that does not say so gets the symbols every font has.
+bool DrawsSextants(const char* term, const char* termProgram, const char* vteVersion,
+                   const char* kittyWindow);
+
 // Asks the terminal on standard input and output, which must be in raw mode,
-// and waits at most `limit` for the answers.
-TerminalReplies AskTerminal(std::chrono::milliseconds limit);
+// and waits at most `limit` for the answers, until the device attributes
+// come. What is read goes through the frontend's own decoder; keys typed
+// meanwhile are added to `typed`, in order, for the frontend to deliver.
+TerminalReplies AskTerminal(std::chrono::milliseconds limit, KeyDecoder& decoder,
+                            std::vector<TerminalKey>& typed);
 
 // The cell size the kernel knows for the terminal, when it knows one.
 std::optional<CellPixels> KernelCellPixels();

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/realtime_frontend.h"
@@ -20,6 +22,7 @@
 #include "host/terminal/output.h"
 #include "host/terminal/pixel_layer.h"
 #include "host/terminal/screen.h"
+#include "host/terminal/speaker_sound.h"
 #include "host/terminal/tty.h"
 #include "host/terminal/viewport.h"
 #include "platform/machine.h"
@@ -51,8 +54,10 @@ std::string_view GraphicsOption(Graphics graphics) {
 }
 
 // The pixel layer the options and the terminal allow; empty for symbols.
-// Runs in raw mode, before the key decoder reads anything.
-std::optional<PixelLayer> MakePixelLayer(const Options& options) {
+// Runs in raw mode; the terminal's answers come through the frontend's key
+// decoder, and keys typed meanwhile are kept in typed.
+std::optional<PixelLayer> MakePixelLayer(const Options& options, KeyDecoder& decoder,
+                                         std::vector<TerminalKey>& typed) {
   if (options.graphics == Graphics::Symbols) return std::nullopt;
   const bool named = options.graphics == Graphics::Kitty || options.graphics == Graphics::Sixel;
   if (!named && InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"))) {
@@ -62,7 +67,7 @@ std::optional<PixelLayer> MakePixelLayer(const Options& options) {
   }
   std::optional<CellPixels> cell = KernelCellPixels();
   TerminalReplies replies;
-  if (!named || !cell) replies = AskTerminal(kAnswerLimit);
+  if (!named || !cell) replies = AskTerminal(kAnswerLimit, decoder, typed);
   if (!cell) cell = replies.cell;
   PixelProtocol protocol = ChooseProtocol(replies);
   if (options.graphics == Graphics::Kitty) protocol = PixelProtocol::Kitty;
@@ -85,21 +90,53 @@ std::optional<PixelLayer> MakePixelLayer(const Options& options) {
   return PixelLayer(protocol, *cell, options.dots, options.graphics == Graphics::Frame);
 }
 
+// The symbols the options ask for; for auto, sextants only in a terminal
+// known to draw them itself, as few fonts have them.
+SymbolChoice ChooseSymbols(SymbolSet set) {
+  switch (set) {
+    case SymbolSet::Blocks:
+      return {false, false};
+    case SymbolSet::Braille:
+      return {true, false};
+    case SymbolSet::Sextants:
+      return {false, true};
+    case SymbolSet::All:
+      return {true, true};
+    case SymbolSet::Auto:
+      break;
+  }
+  const bool sextants = DrawsSextants(std::getenv("TERM"), std::getenv("TERM_PROGRAM"),
+                                      std::getenv("VTE_VERSION"), std::getenv("KITTY_WINDOW_ID"));
+  return {true, sextants};
+}
+
 class TerminalFrontend final : public RealTimeFrontend {
  public:
-  TerminalFrontend(std::optional<ScriptPlayer> player, ColourMode mode, const Options& options)
+  TerminalFrontend(std::optional<ScriptPlayer> player, ColourMode mode, const Options& options,
+                   ToneOutputMaker makeSound)
       : RealTimeFrontend(std::move(player)),
         // With the terminal's own few colours a cell cannot mix its two.
         composer_(mode == ColourMode::TrueColour || mode == ColourMode::Indexed256
                       ? SymbolColours::Mixed
-                      : SymbolColours::AttributeOnly),
+                      : SymbolColours::AttributeOnly,
+                  ChooseSymbols(options.symbols)),
         writer_(mode) {
-    pixels_ = MakePixelLayer(options);
+    if (!options.mute) sound_.emplace(FindSoundPlace(), std::move(makeSound));
+    pixels_ = MakePixelLayer(options, decoder_, typedAhead_);
+    escapeHeld_ = decoder_.Waiting();
+    escapeSince_ = std::chrono::steady_clock::now();
   }
 
   ~TerminalFrontend() override { GiveBack(); }
 
   void WaitForInput(platform::Machine& machine) override;
+
+  void SpeakerChanged(platform::Machine& machine) override {
+    if (!sound_) return;
+    const std::string_view bell =
+        sound_->Changed(machine.speaker.Hertz(), machine.clock.Microseconds());
+    if (!bell.empty() && session_.Active()) TerminalSession::Write(bell);
+  }
 
  protected:
   void PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) override;
@@ -113,16 +150,19 @@ class TerminalFrontend final : public RealTimeFrontend {
   void TakeKeys(std::string_view bytes);
   void Deliver(const TerminalInput& input);
   void Draw(const platform::Machine& machine);
-  void DrawScreen(const platform::Machine& machine, const Viewport& view, int terminalRows,
-                  TerminalCursor cursor);
+  void DrawScreen(const platform::Machine& machine, TerminalScreen& screen, const Viewport& view,
+                  int terminalRows, TerminalCursor cursor);
   void GiveBack();
 
   TerminalSession session_;
   KeyDecoder decoder_;
   std::vector<TerminalKey> keys_;
+  // Keys typed while the terminal was asked what it can show, for the first pump.
+  std::vector<TerminalKey> typedAhead_;
   ScreenComposer composer_;
   ScreenWriter writer_;
   std::optional<PixelLayer> pixels_;
+  std::optional<SpeakerSound> sound_;  // empty with --mute
   InputQueue input_;
   bool escapeHeld_ = false;
   std::chrono::steady_clock::time_point escapeSince_{};
@@ -162,7 +202,9 @@ void TerminalFrontend::WaitForInput(platform::Machine& machine) {
 }
 
 void TerminalFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
+  for (const TerminalKey& key : std::exchange(typedAhead_, {})) Deliver(TranslateKey(key));
   HandleSignals(machine);
+  if (sound_) sound_->Idle();
   input_.Feed(machine, std::chrono::steady_clock::now());
   if (machine.video.Generation() != pumpGeneration_) idlePumps_ = 0;
   pumpGeneration_ = machine.video.Generation();
@@ -247,9 +289,11 @@ void TerminalFrontend::Draw(const platform::Machine& machine) {
   out_.clear();
   const TerminalSize size = TerminalSession::Size();
   TerminalCursor cursor = ScreenComposer::Cursor(machine.video);
-  const std::optional<Viewport> view = ChooseViewport(size, cursor);
+  TerminalScreen screen = composer_.Compose(machine.video);
+  const std::optional<Viewport> view =
+      ChooseViewport(size, cursor, Focus(FrontWindow(screen), composer_.PictureCells()));
   if (view) {
-    DrawScreen(machine, *view, size.rows, cursor);
+    DrawScreen(machine, screen, *view, size.rows, cursor);
   } else if (!noticeSize_ || noticeSize_->columns != size.columns ||
              noticeSize_->rows != size.rows) {
     writer_.DrawTooSmall(size.columns, size.rows, out_);
@@ -259,17 +303,27 @@ void TerminalFrontend::Draw(const platform::Machine& machine) {
   TerminalSession::Write(out_);
 }
 
-void TerminalFrontend::DrawScreen(const platform::Machine& machine, const Viewport& view,
-                                  int terminalRows, TerminalCursor cursor) {
-  TerminalScreen screen = composer_.Compose(machine.video);
+void TerminalFrontend::DrawScreen(const platform::Machine& machine, TerminalScreen& screen,
+                                  const Viewport& view, int terminalRows, TerminalCursor cursor) {
+  CellMask picture = composer_.PictureCells();
+  if (view.hintPinned) {
+    // The view's last row shows the hint line, never the picture.
+    const int row = view.firstRow + view.rows - 1;
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      picture.reset(static_cast<std::size_t>(row * platform::kScreenColumns + column));
+    }
+  }
   std::optional<CellArea> area;
   if (pixels_) {
-    area = pixels_->Area(composer_.PictureCells(), view, terminalRows);
+    area = pixels_->Area(picture, view, terminalRows);
     if (area) PixelLayer::Cover(screen, *area);
     // The frame's pixels show the cursor themselves.
     if (pixels_->Animated()) cursor = TerminalCursor{};
   }
-  MarkHiddenEdges(screen, view);
+  PinHintLine(screen, view);
+  MarkHiddenEdges(screen, view, picture);
+  // The hint line shown in the view's last row has no cursor of its own.
+  if (view.hintPinned && cursor.row == view.firstRow + view.rows - 1) cursor = TerminalCursor{};
   const bool cleared = !writer_.Valid() || writer_.View() != view;
   writer_.Draw(screen, cursor, out_, view);
   if (!pixels_) return;
@@ -283,6 +337,10 @@ void TerminalFrontend::GiveBack() {
   if (!session_.Active()) return;
   if (pixels_) TerminalSession::Write(pixels_->Remove());
   session_.Leave();
+  // Said once the screen is the shell's again, where it can be read.
+  if (sound_ && !sound_->Failure().empty()) {
+    std::fprintf(stderr, "picture-test: %s\n", sound_->Failure().c_str());
+  }
 }
 
 void TerminalFrontend::Finish(platform::Machine& machine) {
@@ -300,7 +358,8 @@ bool TerminalAvailable() {
 }
 
 std::unique_ptr<platform::Frontend> MakeTerminalFrontend(const Options& options,
-                                                         std::optional<ScriptPlayer> player) {
+                                                         std::optional<ScriptPlayer> player,
+                                                         ToneOutputMaker makeSound) {
   ColourMode mode = ColourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
   switch (options.colours) {
     case TerminalColours::True:
@@ -318,7 +377,7 @@ std::unique_ptr<platform::Frontend> MakeTerminalFrontend(const Options& options,
     case TerminalColours::Auto:
       break;
   }
-  return std::make_unique<TerminalFrontend>(std::move(player), mode, options);
+  return std::make_unique<TerminalFrontend>(std::move(player), mode, options, std::move(makeSound));
 }
 
 }  // namespace host

@@ -189,7 +189,7 @@ void KeyDecoder::Byte(std::uint8_t byte, std::vector<TerminalKey>& keys) {
       } else if (byte == 0x1B) {
         Emit(Key(platform::pc_key::kEscape), keys);  // and a new Esc begins
       } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
-        state_ = State::String;
+        StartString(byte);
       } else {
         // Esc before a key that starts no sequence: the key with Alt.
         state_ = State::Ground;
@@ -256,12 +256,19 @@ void KeyDecoder::Byte(std::uint8_t byte, std::vector<TerminalKey>& keys) {
       return;
     case State::String:
       // A string ends with ST (Esc \) or, as xterm allows, with BEL.
-      if (byte == 0x1B) state_ = State::StringEscape;
-      if (byte == 0x07) state_ = State::Ground;
+      if (byte == 0x1B) {
+        state_ = State::StringEscape;
+      } else if (byte == 0x07) {
+        state_ = State::Ground;
+        FinishString(keys);
+      } else {
+        StringByte(byte);
+      }
       return;
     case State::StringEscape:
       if (byte == '\\') {
         state_ = State::Ground;
+        FinishString(keys);
       } else {
         // Any other Esc cuts the string off and starts a sequence of its own.
         state_ = State::Escape;
@@ -328,7 +335,36 @@ void KeyDecoder::Control(std::uint8_t byte, std::vector<TerminalKey>& keys) {
   }
 }
 
+void KeyDecoder::StartString(std::uint8_t introducer) {
+  state_ = State::String;
+  apc_ = introducer == '_';
+  stringFirst_ = 0;
+  stringTail_ = 0;
+  stringBegun_ = false;
+  stringOk_ = false;
+}
+
+void KeyDecoder::StringByte(std::uint8_t byte) {
+  if (!stringBegun_) stringFirst_ = byte;
+  stringBegun_ = true;
+  stringTail_ = ((stringTail_ << 8) | byte) & 0xFFFFFFu;
+  if (stringTail_ == ((std::uint32_t{';'} << 16) | (std::uint32_t{'O'} << 8) | 'K')) {
+    stringOk_ = true;
+  }
+}
+
+// Kitty answers a graphics query with APC G ... ;OK ST, or with an error.
+void KeyDecoder::FinishString(std::vector<TerminalKey>& keys) {
+  if (!apc_ || stringFirst_ != 'G') return;
+  TerminalKey key;
+  key.type = TerminalKey::Type::Reply;
+  key.reply.kind = TerminalReply::Kind::KittyGraphics;
+  key.reply.ok = stringOk_;
+  keys.push_back(key);
+}
+
 void KeyDecoder::StartParameters() {
+  fourSeen_ = false;
   marker_ = 0;
   for (std::uint32_t& parameter : parameters_) parameter = 0;
   parameterCount_ = 0;
@@ -351,7 +387,14 @@ bool KeyDecoder::Parameter(std::uint8_t byte) {
   }
   if (byte == ';') {
     if (parameterCount_ == 0) parameterCount_ = 1;
-    if (parameterCount_ == kMaxParameters) return false;
+    std::uint32_t& last = parameters_[parameterCount_ - 1];
+    if (last == 4) fourSeen_ = true;
+    if (parameterCount_ == kMaxParameters) {
+      // Device attributes may list more than are kept; only a 4 among them counts.
+      if (marker_ != '?') return false;
+      last = 0;
+      return true;
+    }
     ++parameterCount_;
     return true;
   }
@@ -377,7 +420,16 @@ void KeyDecoder::FinishCsi(std::uint8_t final, std::vector<TerminalKey>& keys) {
     }
     return;
   }
-  if (marker_ != 0) return;  // answers to queries, not keys
+  if (marker_ == '?' && final == 'c') {
+    // The primary device attributes: the last answer to the queries.
+    TerminalKey key;
+    key.type = TerminalKey::Type::Reply;
+    key.reply.kind = TerminalReply::Kind::DeviceAttributes;
+    key.reply.sixel = fourSeen_ || (parameterCount_ > 0 && parameters_[parameterCount_ - 1] == 4);
+    keys.push_back(key);
+    return;
+  }
+  if (marker_ != 0) return;  // other answers, not keys
   platform::PcKey cursor;
   if (CursorKey(final, cursor)) {
     if (parameterCount_ <= 2 && first <= 1) Emit(Key(cursor, Modifiers(1)), keys);
@@ -421,6 +473,17 @@ void KeyDecoder::FinishCsi(std::uint8_t final, std::vector<TerminalKey>& keys) {
       Emit(Key(tilde, Modifiers(1)), keys);
       return;
     }
+    case 't':
+      // CSI 6 ; height ; width t: the cell size in pixels.
+      if (parameterCount_ == 3 && first == 6) {
+        TerminalKey key;
+        key.type = TerminalKey::Type::Reply;
+        key.reply.kind = TerminalReply::Kind::CellPixels;
+        key.reply.height = static_cast<int>(parameters_[1]);
+        key.reply.width = static_cast<int>(parameters_[2]);
+        keys.push_back(key);
+      }
+      return;
     case 'u': {
       TerminalKey key;
       if (parameterCount_ >= 1 && parameterCount_ <= 3 && CodepointKey(first, Modifiers(1), key)) {

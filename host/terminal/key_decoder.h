@@ -3,9 +3,11 @@
 //
 // The bytes are split into ECMA-48 control sequences (CSI, SS3, Esc with a
 // character), control strings (the terminal's answers, as DCS, OSC or APC)
-// and UTF-8 characters first; only sequences known to mean a key
-// or a mouse report become one, and every other sequence, well formed or not,
-// is dropped whole, so none of its bytes is taken for typed text. The decoder
+// and UTF-8 characters first; only sequences known to mean a key, a mouse
+// report or an answer to the queries about what the terminal shows become
+// one, and every other sequence, well formed or not, is dropped whole, so
+// none of its bytes is taken for typed text. Keys and answers go through
+// this one decoder, so a key typed while the terminal answers is kept. The decoder
 // works on one byte at a time with a fixed amount of state, so no input makes
 // it hold more than that.
 
@@ -61,6 +63,9 @@ class KeyDecoder {
              std::vector<TerminalKey>& keys);
   void Emit(TerminalKey key, std::vector<TerminalKey>& keys);
   int Modifiers(int index) const;
+  void StartString(std::uint8_t introducer);
+  void StringByte(std::uint8_t byte);
+  void FinishString(std::vector<TerminalKey>& keys);
 
   State state_ = State::Ground;
   bool alt_ = false;  // an Esc before the character being decoded
@@ -72,6 +77,16 @@ class KeyDecoder {
   bool anyDigit_ = false;
   bool anyIntermediate_ = false;
   bool malformed_ = false;
+  // A parameter 4 went by: device attributes list more than are kept.
+  bool fourSeen_ = false;
+  // Control strings: whether this one is an APC (kitty's answers), its first
+  // byte, its last three bytes (";OK" says kitty accepted the query), and
+  // whether those came.
+  bool apc_ = false;
+  std::uint8_t stringFirst_ = 0;
+  std::uint32_t stringTail_ = 0;
+  bool stringBegun_ = false;
+  bool stringOk_ = false;
   // UTF-8: the character so far, how many bytes are missing, its lower bound.
   char32_t codepoint_ = 0;
   int missing_ = 0;

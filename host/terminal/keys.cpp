@@ -51,6 +51,8 @@ TerminalInput TranslateKey(const TerminalKey& key) {
       return Stroke(platform::PressKey(key.key, PcModifiers(key.modifiers)).stroke);
     case TerminalKey::Type::Mouse:
       return {Kind::Mouse, {}, key.mouse};
+    case TerminalKey::Type::Reply:
+      return {};  // an answer that came late: no key
   }
   return {};
 }

@@ -35,15 +35,30 @@ inline constexpr int kAlt = 2;
 inline constexpr int kCtrl = 4;
 inline constexpr int kNumLock = 128;
 
-// A key as the terminal reports it: a character it typed, or a key of the PC
-// keyboard (the terminal names those by place: arrows, F1, keypad Enter).
+// The terminal's answer to one of the queries about what it can show: its
+// device attributes (among them 4: sixel), its cell size in pixels, or its
+// reply to a kitty graphics query.
+struct TerminalReply {
+  enum class Kind { DeviceAttributes, CellPixels, KittyGraphics };
+  Kind kind = Kind::DeviceAttributes;
+  bool sixel = false;         // DeviceAttributes
+  int width = 0, height = 0;  // CellPixels
+  bool ok = false;            // KittyGraphics
+
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
+
+// What came from the terminal: a character it typed, a key of the PC
+// keyboard (the terminal names those by place: arrows, F1, keypad Enter), a
+// mouse report, or an answer to a query.
 struct TerminalKey {
-  enum class Type { Character, Key, Mouse };
+  enum class Type { Character, Key, Mouse, Reply };
   Type type = Type::Character;
   char32_t codepoint = 0;  // Character
   platform::PcKey key;     // Key
   int modifiers = 0;       // kShift | kAlt | kCtrl | kNumLock
   MouseReport mouse;       // Mouse
+  TerminalReply reply;     // Reply
 
   friend bool operator==(const TerminalKey&, const TerminalKey&) = default;
 };

@@ -23,7 +23,8 @@ TerminalCell Paint(const CellSymbol& symbol, const CellColours& colours) {
 
 }  // namespace
 
-ScreenComposer::ScreenComposer(SymbolColours colours) : matcher_(colours) {}
+ScreenComposer::ScreenComposer(SymbolColours colours, SymbolChoice choice)
+    : matcher_(colours, choice) {}
 
 CellSymbol ScreenComposer::SymbolFor(std::uint8_t code, const Glyph& glyph) {
   if (const auto character = catalogue_.Character(code, glyph)) return CellSymbol{*character};

@@ -34,7 +34,8 @@ using CellMask = std::bitset<platform::kScreenColumns * platform::kScreenRows>;
 
 class ScreenComposer {
  public:
-  explicit ScreenComposer(SymbolColours colours = SymbolColours::Mixed);
+  explicit ScreenComposer(SymbolColours colours = SymbolColours::Mixed,
+                          SymbolChoice choice = SymbolChoice{});
 
   TerminalScreen Compose(const platform::VideoAdapter& video);
   static TerminalCursor Cursor(const platform::VideoAdapter& video);

@@ -25,6 +25,15 @@ constexpr Spread kAttributeSpread{0.0f, 2.0f, 4.0f, 0.1f};
 struct SymbolRange {
   char32_t first, last;
 };
+
+constexpr char32_t kFirstSextant = 0x1FB00;
+constexpr char32_t kFirstBraille = 0x2800;
+
+bool Chosen(const SymbolRange& range, const SymbolChoice& choice) {
+  if (range.first == kFirstSextant) return choice.sextants;
+  if (range.first == kFirstBraille) return choice.braille;
+  return true;
+}
 // Blank first, so that a uniform cell stays a blank; halves, eighths and
 // quadrants (not the shades: mixed colours do better), sextants, braille.
 constexpr std::array<SymbolRange, 5> kSymbolRanges = {{
@@ -51,7 +60,7 @@ float Tidy(float share) {
 
 }  // namespace
 
-SymbolMatcher::SymbolMatcher(SymbolColours colours) : colours_(colours) {
+SymbolMatcher::SymbolMatcher(SymbolColours colours, SymbolChoice choice) : colours_(colours) {
   const Spread spread = colours == SymbolColours::Mixed ? kMixedSpread : kAttributeSpread;
   for (int dy = 1 - kHeight; dy < kHeight; ++dy) {
     for (int dx = 1 - kWidth; dx < kWidth; ++dx) {
@@ -67,6 +76,7 @@ SymbolMatcher::SymbolMatcher(SymbolColours colours) : colours_(colours) {
   // A shape and its complement draw the same cells with the colours swapped.
   std::vector<Glyph> seen;
   for (const SymbolRange& range : kSymbolRanges) {
+    if (!Chosen(range, choice)) continue;
     for (char32_t c = range.first; c <= range.last; ++c) {
       const std::optional<Glyph> shape = SymbolShape(c);
       if (!shape) continue;

@@ -18,9 +18,19 @@ enum class SymbolColours {
   AttributeOnly,
 };
 
+// The symbols beyond the block elements a terminal's font is trusted with:
+// braille (in most monospace fonts) and sextants (in few; some terminals
+// draw them themselves).
+struct SymbolChoice {
+  bool braille = true;
+  bool sextants = true;
+  friend bool operator==(const SymbolChoice&, const SymbolChoice&) = default;
+};
+
 class SymbolMatcher {
  public:
-  explicit SymbolMatcher(SymbolColours colours = SymbolColours::Mixed);
+  explicit SymbolMatcher(SymbolColours colours = SymbolColours::Mixed,
+                         SymbolChoice choice = SymbolChoice{});
 
   CellSymbol Match(const Glyph& glyph) const;
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -171,6 +172,23 @@ TEST_F(TerminalFrontendTest, SigtermEndsTheRunAsABreakAndGivesTheTerminalBack) {
   ASSERT_EQ(::kill(ProgramPid(), SIGTERM), 0);
   EXPECT_EQ(WaitForStatus(), 255);
   ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalFrontendTest, AnAlertRingsTheTerminalsBellOnceWithoutASoundDevice) {
+  // A remote login: the machine's sound device is not the user's. The
+  // program waits for "go" while tmux starts copying what it writes.
+  launcher_ =
+      "env SSH_CONNECTION='10.0.0.1 5 10.0.0.2 22' sh -c 'while [ ! -e go ]; do sleep 0.05; "
+      "done; exec \"$@\"' gate ";
+  Start("--display=terminal NOFILE.PUT");
+  const std::string written = (dir / "written.bin").string();
+  ASSERT_EQ(Tmux("pipe-pane -o " + Quote("cat >> " + Quote(written))), 0);
+  Write("go", "");
+  EXPECT_EQ(WaitForStatus(), 0);
+  const std::string bytes = Read("written.bin");
+  EXPECT_GT(bytes.size(), 1000u) << "tmux copied nothing of the run";
+  // The alert's eight tones are one sound: one bell.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 1);
 }
 
 // Bytes as a terminal sends them, in hex for send-keys -H.

@@ -114,7 +114,10 @@ TEST(KeyDecoderTest, SequencesThatNameNoKeyAreDroppedWhole) {
       "\x1b_Ga=q;cut off by the next sequence",
   };
   for (const char* bytes : hostile) {
-    const std::vector<TerminalKey> keys = Decode(std::string(bytes) + "\x1b[A");
+    std::vector<TerminalKey> keys = Decode(std::string(bytes) + "\x1b[A");
+    // A kitty answer among them is an answer, for the queries; no key.
+    std::erase_if(keys,
+                  [](const TerminalKey& key) { return key.type == TerminalKey::Type::Reply; });
     ASSERT_EQ(keys.size(), 1u) << testing::PrintToString(std::string(bytes));
     EXPECT_EQ(keys.front(), Key(platform::pc_key::kUp))
         << testing::PrintToString(std::string(bytes));
