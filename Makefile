@@ -26,7 +26,8 @@ PACKAGES      := cmake ninja-build g++ pkg-config libcli11-dev libvips-dev libsd
                  zlib1g-dev libpng-dev libx11-dev libasound2-dev
 # What only the tests and benchmarks need.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev clang-format clang-tidy xvfb xauth \
-                 xdotool x11-apps tmux xterm kitty openbox bash-completion groff-base dpkg-dev
+                 xdotool x11-apps x11-utils tmux xterm kitty openbox bash-completion groff-base dpkg-dev \
+                 lintian
 # What the fuzzers need.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # What making the .deb needs.
@@ -164,10 +165,20 @@ test: style layers tidy build-tests build-asan web
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The package is built in a folder of its own, for /usr, with Debian's
+# hardening flags (dpkg-buildflags with hardening=+all: fortified functions,
+# the strong stack protector, PIE, full RELRO) and its debug symbols split
+# into a -dbgsym package. PT_MAINTAINER names who the package is from.
+PACKAGE_BUILD ?= build-package
+PT_MAINTAINER ?= picture-test maintainers <maintainers@picture-test.example>
+HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all
 package: package-deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack
+	$(HARDENING) CXXFLAGS="$$($(HARDENING) dpkg-buildflags --get CXXFLAGS) $$($(HARDENING) dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  "-DPT_MAINTAINER=$(PT_MAINTAINER)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_OUT)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_OUT) $(PACKAGE_BUILD)

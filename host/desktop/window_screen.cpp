@@ -1,9 +1,13 @@
 #include "host/desktop/window_screen.h"
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "host/desktop/renderer_choice.h"
+#include "host/render/png.h"
 
 namespace host {
 
@@ -48,6 +52,28 @@ int StartScale(FrameSize frame, Aspect aspect, std::optional<int> scale) {
                       {usable.w * kDesktopShare / 100, usable.h * kDesktopShare / 100});
 }
 
+// The program's icon on the window itself, for desktops that find no icon
+// by the window's class: the one drawn at build time, beside this module in
+// a build, or where the installation keeps icons. Without it the desktop's
+// own shows.
+void SetIcon(SDL_Window* window) {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&SetIcon), &self) == 0 || self.dli_fname == nullptr) return;
+  const std::filesystem::path folder = std::filesystem::path(self.dli_fname).parent_path();
+  for (const std::filesystem::path& place :
+       {folder / "packaging/icon/picture-test.png", folder / PT_ICON_FROM_MODULE}) {
+    const auto icon = ReadPngFile(place.lexically_normal().string());
+    if (!icon) continue;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32,
+        icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+    return;
+  }
+}
+
 }  // namespace
 
 WindowScreen::WindowScreen(FrameSize frame, const Options& options)
@@ -62,6 +88,7 @@ WindowScreen::WindowScreen(FrameSize frame, const Options& options)
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                  size.height, flags));
   if (!window_) Fail("cannot open a window");
+  SetIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), frame.width / 4, frame.height / 4);
   renderer_.reset(CreateWindowRenderer(window_.get(), options.renderer));
   if (!renderer_) Fail("cannot draw in the window");

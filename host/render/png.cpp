@@ -160,4 +160,24 @@ std::string EncodePng(std::span<const std::uint32_t> pixels, int width, int heig
   return out;
 }
 
+std::optional<PngPixels> ReadPngFile(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  // An icon's size; anything larger is no file of ours.
+  constexpr png_uint_32 kLargest = 4096;
+  if (image.width > kLargest || image.height > kLargest) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  PngPixels read{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  read.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  if (png_image_finish_read(&image, nullptr, read.pixels.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return read;
+}
+
 }  // namespace host

@@ -4,8 +4,10 @@
 // makes it small and quick to write; anything else is stored as RGB.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -13,5 +15,13 @@ namespace host {
 // bytes in memory; alpha is ignored). Throws std::runtime_error when the
 // encoder fails.
 std::string EncodePng(std::span<const std::uint32_t> pixels, int width, int height);
+
+// A PNG file's pixels in the renderer's layout (R, G, B, A bytes); empty
+// when the file cannot be read as a PNG or is over 4096 pixels a side.
+struct PngPixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+std::optional<PngPixels> ReadPngFile(const std::string& path);
 
 }  // namespace host

@@ -22,13 +22,16 @@ using e2e::RunTest;
 const std::set<std::string> kInstalledFiles = {
     "bin/picture-test",
     "bin/put-convert",
-    std::string(PT_INSTALL_LIBDIR) + "/picture-test/picture-test-window.so",
+    std::string(PT_MODULE_INSTALL_DIR) + "/picture-test-window.so",
     "share/applications/picture-test.desktop",
     "share/bash-completion/completions/picture-test",
     "share/bash-completion/completions/put-convert",
     "share/icons/hicolor/128x128/apps/picture-test.png",
-    "share/man/man1/picture-test.1",
-    "share/man/man1/put-convert.1",
+    "share/doc/picture-test/changelog.gz",
+    "share/doc/picture-test/copyright",
+    "share/man/man1/picture-test.1.gz",
+    "share/man/man1/put-convert.1.gz",
+    "share/mime/packages/picture-test.xml",
     "share/picture-test/HILLS.PUT",
     "share/picture-test/MOON.PUT",
     "share/picture-test/SPHERE.PUT",
@@ -64,6 +67,13 @@ class InstallTest : public RunTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // A manual page as man reads it, out of its compressed file.
+  std::string ManPage(const std::string& program) {
+    EXPECT_EQ(
+        Shell("gzip -dc " + Quote((prefix / "share/man/man1" / (program + ".1.gz")).string())), 0);
+    return Read("stdout.txt");
+  }
+
   // The long options a program's --help lists, as --name.
   std::vector<std::string> HelpOptions(const std::string& program) {
     EXPECT_EQ(Shell(Quote((prefix / "bin" / program).string()) + " --help"), 0);
@@ -97,6 +107,11 @@ TEST_F(InstallTest, PutsEveryFileInItsPlace) {
       << desktop;
   EXPECT_NE(desktop.find("\nExec=picture-test "), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("\nIcon=picture-test\n"), std::string::npos) << desktop;
+  // Picture files are a type of their own, which the desktop entry opens.
+  EXPECT_NE(desktop.find("\nMimeType=image/x-picture-test;\n"), std::string::npos) << desktop;
+  const std::string mime = Installed("share/mime/packages/picture-test.xml");
+  EXPECT_NE(mime.find("<mime-type type=\"image/x-picture-test\">"), std::string::npos) << mime;
+  EXPECT_NE(mime.find("<glob pattern=\"*.put\"/>"), std::string::npos) << mime;
   // A 128x128 PNG, drawn by the program.
   const std::string icon = Installed("share/icons/hicolor/128x128/apps/picture-test.png");
   ASSERT_GE(icon.size(), 24u);
@@ -153,7 +168,7 @@ TEST_F(InstallTest, TheWindowModuleIsLoadedOnlyForAWindow) {
   // No X server answers there: the module loads, and then finds no display.
   EXPECT_EQ(Shell("env DISPLAY=:7777 LD_DEBUG=files " + program + " --display=window"), 2);
   std::string err = Read("stderr.txt");
-  EXPECT_NE(err.find(std::string(PT_INSTALL_LIBDIR) + "/picture-test/picture-test-window.so"),
+  EXPECT_NE(err.find(std::string(PT_MODULE_INSTALL_DIR) + "/picture-test-window.so"),
             std::string::npos);
   EXPECT_NE(err.find("libSDL2"), std::string::npos);
   EXPECT_NE(err.find("picture-test: --display=window: no usable display"), std::string::npos)
@@ -181,7 +196,7 @@ TEST_F(InstallTest, TheWindowModuleIsLoadedOnlyForAWindow) {
 TEST_F(InstallTest, ManPagesDescribeEveryOption) {
   for (const std::string program : {"picture-test", "put-convert"}) {
     SCOPED_TRACE(program);
-    const std::string page = Installed("share/man/man1/" + program + ".1");
+    const std::string page = ManPage(program);
     for (const std::string& option : HelpOptions(program)) {
       const std::string written = "\\-\\-" + option.substr(2);
       EXPECT_NE(page.find(written), std::string::npos) << option;
@@ -191,13 +206,14 @@ TEST_F(InstallTest, ManPagesDescribeEveryOption) {
     }
     if (Found("groff")) {
       // Warnings of the formatter are faults of the page.
-      EXPECT_EQ(Shell("LC_ALL=C.UTF-8 groff -man -ww -z " +
-                      Quote((prefix / "share/man/man1" / (program + ".1")).string())),
-                0);
+      EXPECT_EQ(
+          Shell("gzip -dc " + Quote((prefix / "share/man/man1" / (program + ".1.gz")).string()) +
+                " | LC_ALL=C.UTF-8 groff -man -ww -z"),
+          0);
       EXPECT_EQ(Read("stderr.txt"), "");
     }
   }
-  const std::string page = Installed("share/man/man1/picture-test.1");
+  const std::string page = ManPage("picture-test");
   for (const char* part :
        {".SH KEY SCRIPTS", "Ctrl-Enter", "PgDn", "{shot:", "Set and Demo", "255"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
@@ -290,6 +306,15 @@ TEST_F(InstallTest, DebianPackageHoldsTheInstalledFiles) {
   for (const char* library : {"libsdl2", "libvips", "libchafa", "libpng"}) {
     EXPECT_NE(fields.find(library), std::string::npos) << fields;
   }
+
+  // As Debian checks a package: no error, no warning (the README explains
+  // the notes that stay).
+  if (!Found("lintian")) {
+    std::printf("lintian is not installed: the package's check is left out\n");
+    return;
+  }
+  EXPECT_EQ(Shell("lintian --pedantic --fail-on error,warning " + Quote(debs[0].string())), 0)
+      << Read("stdout.txt") << Read("stderr.txt");
 }
 
 }  // namespace

@@ -185,6 +185,9 @@ TEST_F(WindowFrontendTest, WindowShowsTheRenderedScreenAndTakesARealKey) {
     if (!difference.empty()) std::this_thread::sleep_for(200ms);
   }
   EXPECT_EQ(difference, "");
+  // The window carries the program's icon, 128 pixels square, for desktops
+  // that do not find it by the window's class.
+  EXPECT_NE(X("xprop -id " + window + " _NET_WM_ICON").find("Icon (128 x 128)"), std::string::npos);
 
   X("xdotool windowfocus --sync " + window + " key Return");
   EXPECT_EQ(program_->Wait(10s), std::optional<int>(0)) << Read("output.txt");
