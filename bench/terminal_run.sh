@@ -14,8 +14,8 @@ binary=$build/picture-test
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
-socket=ptbench-$$
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+socket="$work/tmux.sock"  # in the work folder, which goes at the end
+cleanup() { tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 cp "$root/samples/TEST_FT.PUT" "$work/"
@@ -28,8 +28,8 @@ echo \$? > status
 exec sleep 60
 SCRIPT
 
-tmux -L "$socket" -u new-session -d -x 100 -y 30 "env LC_ALL=C.UTF-8 TERM=screen COLORTERM=${COLORTERM:-truecolor} sh $work/run.sh"
-tmux -L "$socket" pipe-pane -o "cat > $work/output"
+tmux -S "$socket" -u new-session -d -x 100 -y 30 "env LC_ALL=C.UTF-8 TERM=screen COLORTERM=${COLORTERM:-truecolor} sh $work/run.sh"
+tmux -S "$socket" pipe-pane -o "cat > $work/output"
 touch "$work/recording"
 
 wait_for() {  # file, tenths of a second
@@ -41,7 +41,7 @@ wait_for "$work/pid" 50 || { echo "the program did not start" >&2; exit 1; }
 pid=$(cat "$work/pid")
 # The frame opens with a zoom; give it time to settle into the key wait.
 n=0
-until tmux -L "$socket" capture-pane -p | grep -q "Тест модуля"; do
+until tmux -S "$socket" capture-pane -p | grep -q "Тест модуля"; do
   sleep 0.1; n=$((n + 1)); [ $n -lt 50 ] || { echo "no screen" >&2; exit 1; }
 done
 sleep 1
@@ -54,7 +54,7 @@ sleep 10
 after=$(ticks)
 end=$(date +%s.%N)
 
-tmux -L "$socket" send-keys Enter
+tmux -S "$socket" send-keys Enter
 wait_for "$work/status" 50 || { echo "the program did not end" >&2; exit 1; }
 sleep 0.3
 bytes=$(wc -c < "$work/output")

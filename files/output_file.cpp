@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,14 +27,32 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's rule for links in shared folders (fs.protected_symlinks): in
+// a folder anyone may write to that keeps its files to their owners (/tmp),
+// a link is followed only by its owner, or when the folder's owner made it.
+// Another user's link there could otherwise send this user's output, root's
+// too, over any file.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 // The file a name leads to, links followed one at a time, so that a link to
 // a file not made yet leads to where it will be made. Empty, with errno set,
-// when a link cannot be read or they go round in a loop.
-std::string FollowLinks(const std::string& path) {
+// when a link cannot be read, they go round in a loop, or one may not be
+// followed (EACCES, with `refused` naming it).
+std::string FollowLinks(const std::string& path, std::string& refused) {
   std::string current = path;
   for (int hops = 0; hops < kMaxLinks; ++hops) {
     struct stat info {};
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (!MayFollow(current, info)) {
+      refused = current;
+      errno = EACCES;
+      return {};
+    }
     std::string link(PATH_MAX, '\0');
     const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
     if (length < 0) return {};
@@ -56,7 +75,12 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     fd_ = STDOUT_FILENO;
     standardOutput_ = true;
   } else {
-    target_ = FollowLinks(path_);
+    std::string refused;
+    target_ = FollowLinks(path_, refused);
+    if (!refused.empty()) {
+      Fail("will not follow the link " + refused +
+           ": it is another user's, in a folder shared by all (as the system refuses)");
+    }
     if (target_.empty()) Fail(std::string("cannot follow the link: ") + std::strerror(errno));
     struct stat info {};
     if (::stat(target_.c_str(), &info) != 0) {
@@ -92,8 +116,26 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 
 void OutputFile::OpenReplacement(const std::string& target, const struct stat* existing) {
   // Made with the mode a new file gets, the process's umask applied; a
-  // replacement takes the old file's permission bits and, where this user
-  // may give them, its owner and group.
+  // replacement takes the old file's permission bits (setgid too) and, where
+  // this user may give them, its owner, group and access list.
+  // Unnamed where the file system allows, so that nothing is left behind,
+  // whatever ends the process; it gets its name when complete.
+  replacement_ = true;
+  fd_ = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd_ < 0) OpenNamedTemporary(target);
+  if (existing != nullptr) {
+    if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd_, existing->st_uid, existing->st_gid);
+    }
+    if (::fchmod(fd_, existing->st_mode & (S_ISGID | 0777)) != 0) {
+      Fail(std::string("cannot keep its permissions: ") + std::strerror(errno));
+    }
+    CopyAccessList(target);
+  }
+  canRewrite_ = true;
+}
+
+void OutputFile::OpenNamedTemporary(const std::string& target) {
   std::random_device random;
   // Hidden, and short enough for the folder whatever the name's length.
   const std::string stem = FolderOf(target) + "/." + NameOf(target).substr(0, 200) + ".";
@@ -107,15 +149,16 @@ void OutputFile::OpenReplacement(const std::string& target, const struct stat* e
     temporary_.clear();
     Fail(std::string("cannot create a temporary file in its folder: ") + std::strerror(error));
   }
-  if (existing != nullptr) {
-    if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(fd_, existing->st_uid, existing->st_gid);
-    }
-    if (::fchmod(fd_, existing->st_mode & 0777) != 0) {
-      Fail(std::string("cannot keep its permissions: ") + std::strerror(errno));
-    }
+}
+
+void OutputFile::CopyAccessList(const std::string& from) {
+  constexpr const char* kAccessList = "system.posix_acl_access";
+  std::string list(4096, '\0');
+  const ssize_t size = ::getxattr(from.c_str(), kAccessList, list.data(), list.size());
+  if (size <= 0) return;  // none, or a file system without them
+  if (::fsetxattr(fd_, kAccessList, list.data(), static_cast<std::size_t>(size), 0) != 0) {
+    Fail(std::string("cannot keep its access list: ") + std::strerror(errno));
   }
-  canRewrite_ = true;
 }
 
 OutputFile::~OutputFile() {
@@ -152,9 +195,9 @@ void OutputFile::Rewrite(std::uint64_t offset, std::string_view bytes) {
 
 void OutputFile::Commit() {
   if (standardOutput_) return;
-  if (!temporary_.empty() && ::fsync(fd_) != 0) {
-    Fail(std::string("cannot write: ") + std::strerror(errno));
-  }
+  const bool replacing = replacement_;
+  if (replacing && ::fsync(fd_) != 0) Fail(std::string("cannot write: ") + std::strerror(errno));
+  if (replacing && temporary_.empty()) NameUnnamedFile();
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) Fail(std::string("cannot write: ") + std::strerror(errno));
@@ -163,6 +206,29 @@ void OutputFile::Commit() {
     Fail(std::string("cannot replace: ") + std::strerror(errno));
   }
   temporary_.clear();
+  // The rename itself on the disk too, so a crash cannot undo it.
+  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+// The unnamed file gets a hidden name beside the target, only for the moment
+// before the rename puts it in place.
+void OutputFile::NameUnnamedFile() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  std::random_device random;
+  const std::string stem = FolderOf(target_) + "/." + NameOf(target_).substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = stem + std::to_string(random() % 1000000);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = name;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  Fail(std::string("cannot replace: ") + std::strerror(errno));
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -1,10 +1,12 @@
 #pragma once
 // Writing a file the user names, without ever losing the one that was there.
 // A regular file, or a new one, is written to a temporary file in its folder
-// and renamed into place only once it is complete and flushed to disk; a
-// failure leaves the old file as it was. A symbolic link is followed to the
-// file it names, so the link stays. A FIFO or a device is written directly,
-// and so is standard output, named "-".
+// (unnamed where the file system allows, so nothing is left behind whatever
+// ends the process) and renamed into place only once it is complete and
+// flushed to disk; a failure leaves the old file as it was. A symbolic link
+// is followed to the file it names, so the link stays, except another user's
+// link in a folder shared by all, which the kernel would not follow either.
+// A FIFO or a device is written directly, and so is standard output, "-".
 
 #include <cstdint>
 #include <stdexcept>
@@ -46,10 +48,14 @@ class OutputFile {
   [[noreturn]] void Fail(const std::string& what) const;
   // existing: the file being replaced, or nullptr for a new one.
   void OpenReplacement(const std::string& target, const struct stat* existing);
+  void OpenNamedTemporary(const std::string& target);
+  void CopyAccessList(const std::string& from);
+  void NameUnnamedFile();
 
-  std::string path_;       // as the user named it
-  std::string target_;     // with links followed
-  std::string temporary_;  // empty when written directly
+  std::string path_;          // as the user named it
+  std::string target_;        // with links followed
+  std::string temporary_;     // the replacement's name while it has one
+  bool replacement_ = false;  // written to a replacement, not directly
   int fd_ = -1;
   bool standardOutput_ = false;
   bool canRewrite_ = false;

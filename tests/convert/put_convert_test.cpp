@@ -377,10 +377,10 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
   fs::permissions(dir_ / "PRIVATE.PUT", fs::perms(0600));
   Write("LINKED.PUT", "old");
   fs::create_symlink("LINKED.PUT", dir_ / "LINK.PUT");
-  // Devices through links, so that a fault that replaced the output would
-  // replace a link here and not the system's device.
-  fs::create_symlink("/dev/null", dir_ / "NULL.PUT");
-  fs::create_symlink("/dev/full", dir_ / "FULL.PUT");
+  // What is written straight to, through a link: a FIFO of the test's own,
+  // never a real device.
+  FifoReader linkedFifo(dir_ / "linked-fifo");
+  fs::create_symlink("linked-fifo", dir_ / "FIFO.PUT");
   fs::create_symlink("in.png", dir_ / "in-link.png");
   fs::create_hard_link(dir_ / "in.png", dir_ / "in-hard.png");
   Write("LIMITED.PUT", "old");
@@ -396,11 +396,7 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
   const Case cases[] = {
       {"private file keeps its permissions", {"in.png", "PRIVATE.PUT"}, 0, ""},
       {"link to a file", {"in.png", "LINK.PUT"}, 0, ""},
-      {"link to a device", {"in.png", "NULL.PUT"}, 0, ""},
-      {"full device",
-       {"in.png", "FULL.PUT"},
-       1,
-       "put-convert: FULL.PUT: cannot write: No space left on device\n"},
+      {"link to a FIFO", {"in.png", "FIFO.PUT"}, 0, ""},
       {"file-size limit",
        {"in.png", "LIMITED.PUT"},
        1,
@@ -432,10 +428,8 @@ TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {
   EXPECT_EQ(fs::perms(0600), fs::status(dir_ / "PRIVATE.PUT").permissions() & fs::perms::mask);
   EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.PUT"));
   EXPECT_EQ(picture, Read("LINKED.PUT"));
-  EXPECT_TRUE(fs::is_symlink(dir_ / "NULL.PUT"));
-  EXPECT_TRUE(fs::is_symlink(dir_ / "FULL.PUT"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(linkedFifo.Finish(), picture);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "FIFO.PUT"));
   EXPECT_EQ("old", Read("LIMITED.PUT"));
   for (const std::string& name : Files()) EXPECT_NE('.', name[0]) << name;
 

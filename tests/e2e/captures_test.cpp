@@ -57,19 +57,21 @@ TEST_F(CapturesTest, FilesAreReplacedWholeOrWrittenStraightTo) {
       EXPECT_EQ(Perms(name), perms) << name;
     }
 
-    // Links are followed, to a file or a device. Devices are reached through
-    // links, so that a fault that replaced the output would replace a link
-    // here and not the system's device.
+    // Links are followed, to a file or to what is written straight to (a
+    // FIFO of the test's own: never a real device, not even through a link).
     Write("linked", "old");
     fs::create_symlink("linked", dir / "link");
-    fs::create_symlink("/dev/null", dir / "null");
-    fs::create_symlink("/dev/full", dir / "full");
     EXPECT_EQ(RunWriting(kind, "link"), 0) << Read("stderr.txt");
-    EXPECT_EQ(RunWriting(kind, "null"), 0) << Read("stderr.txt");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(Read("linked"), reference);
-    EXPECT_TRUE(fs::is_symlink(dir / "null"));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    {
+      FifoReader linkedFifo(dir / "linked-fifo");
+      fs::create_symlink("linked-fifo", dir / "fifo-link");
+      EXPECT_EQ(RunWriting(kind, "fifo-link"), 0) << Read("stderr.txt");
+      EXPECT_EQ(linkedFifo.Finish().size(), reference.size());
+      EXPECT_TRUE(fs::is_symlink(dir / "fifo-link"));
+      EXPECT_TRUE(fs::is_fifo(dir / "linked-fifo"));
+    }
 
     // A FIFO and standard output are written straight to; a WAV file there
     // cannot have its sizes filled in at the end, and says they are unknown.
@@ -87,12 +89,7 @@ TEST_F(CapturesTest, FilesAreReplacedWholeOrWrittenStraightTo) {
     EXPECT_EQ(RunWriting(kind, "-"), 0) << Read("stderr.txt");
     EXPECT_EQ(Read("stdout.txt"), reference);
 
-    // Failures: a full disk, a file-size limit. The old file stays as it was.
-    EXPECT_EQ(RunWriting(kind, "full"), 2);
-    EXPECT_NE(Read("stderr.txt").find("full: cannot write: No space left on device"),
-              std::string::npos)
-        << Read("stderr.txt");
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    // A failure (here a file-size limit): the old file stays as it was.
     Write("limited", "old");
     launcher = "ulimit -f 1; ";
     EXPECT_EQ(RunWriting(kind, "limited"), 2);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,10 +124,18 @@ TEST_F(StartupTest, UnusualPictureFilesNeverHang) {
   Write("tiny.put", "ab");
   std::filesystem::create_directory(dir / "folder.put");
   ::mkfifo((dir / "pipe.put").c_str(), 0644);
-  for (const char* name :
-       {"big.put", "tiny.put", "folder.put", "pipe.put", "/dev/zero", "missing.put"}) {
+  // A device: a terminal of the test's own, never a real one of the system's.
+  const int pty = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(pty, 0);
+  ASSERT_EQ(::grantpt(pty), 0);
+  ASSERT_EQ(::unlockpt(pty), 0);
+  const std::string terminal = ::ptsname(pty);
+  for (const std::string& name :
+       {std::string("big.put"), std::string("tiny.put"), std::string("folder.put"),
+        std::string("pipe.put"), terminal, std::string("missing.put")}) {
     EXPECT_EQ(Run({name}), 0) << name;
   }
+  ::close(pty);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ class TerminalFrontendTest : public e2e::RunTest {
   void SetUp() override {
     if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     RunTest::SetUp();
-    socket_ = "pttest-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The server's socket in the test's own folder, which goes with it.
+    socket_ = (dir / "tmux.sock").string();
     std::filesystem::copy_file(Sample("TEST_FT.PUT"), dir / "TEST_FT.PUT");
   }
   void TearDown() override {
@@ -57,7 +57,8 @@ class TerminalFrontendTest : public e2e::RunTest {
   }
 
   int Tmux(const std::string& arguments) {
-    return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+    return std::system(
+        ("tmux -S " + Quote(socket_) + " " + arguments + " >/dev/null 2>&1").c_str());
   }
 
   // Runs the program in the pane; afterwards its status and the terminal's
@@ -80,7 +81,7 @@ class TerminalFrontendTest : public e2e::RunTest {
 
   // What a tmux command prints.
   std::string TmuxOutput(const std::string& arguments) {
-    return e2e::CommandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return e2e::CommandOutput("tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");
   }
 
   std::string Capture() { return TmuxOutput("capture-pane -p"); }

@@ -282,12 +282,23 @@ TEST_F(DemoTest, DemonstrationFileThatCannotBeHadGivesItsReport) {
 
 TEST_F(DemoTest, FailedRecordWriteGivesTheWriteReport) {
   TypeAhead({kKeyA});
-  StreamRedirect toFullDisk(STDOUT_FILENO, "/dev/full", O_WRONLY);
+  // Standard output a pipe nobody reads: every write fails, as on a full
+  // disk, without a real device.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto oldPipeAction = std::signal(SIGPIPE, SIG_IGN);
+  std::fflush(stdout);
+  const int savedStdout = ::dup(STDOUT_FILENO);
+  ::dup2(ends[1], STDOUT_FILENO);
+  ::close(ends[1]);
   const int code = Run([] {
     input::StartRecording("");
     GetKey();
   });
-  toFullDisk.Restore();
+  ::dup2(savedStdout, STDOUT_FILENO);
+  ::close(savedStdout);
+  std::signal(SIGPIPE, oldPipeAction);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(Line(1), "");
   EXPECT_EQ(Line(2), Text(kWriteError));

@@ -39,6 +39,10 @@ const KeyCase kKeyCases[] = {
     {"Shift-F1", "F1", "F1", mod::kRightShift, KeyStroke{0x54, 0x00}},
     {"Alt-F10", "F10", "F10", mod::kLeftAlt, KeyStroke{0x71, 0x00}},
     {"Up", "ArrowUp", "ArrowUp", 0, KeyStroke{0x48, 0x00}},
+    {"Delete", "Delete", "Delete", 0, KeyStroke{0x53, 0x00}},
+    {"Insert", "Insert", "Insert", 0, KeyStroke{0x52, 0x00}},
+    {"Ctrl-Delete", "Delete", "Delete", mod::kLeftCtrl, KeyStroke{0x93, 0x00}},
+    {"keypad point as Delete", "NumpadDecimal", "Delete", 0, KeyStroke{0x53, 0x00}},
     {"Ctrl-Left", "ArrowLeft", "ArrowLeft", mod::kRightCtrl, KeyStroke{0x73, 0x00}},
     // The keypad: cursor keys without Num Lock, digits with it, Shift turns it round.
     {"keypad 1 as End", "Numpad1", "End", 0, KeyStroke{0x4F, 0x00}},
