@@ -46,7 +46,7 @@ std::optional<std::string_view> TakesOf(const std::string& option,
 
 std::string Explained(const CLI::ParseError& error, std::span<const OptionTakes> takes, int argc,
                       const char* const* argv) {
-  const std::string message = error.what();
+  std::string message = error.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     const std::string extra = Unexpected(message);
     return (extra.starts_with("-") ? "unknown option " : "unexpected argument ") + extra;

@@ -136,7 +136,7 @@ std::optional<std::string> PictureAdvice(const std::string& name, bool named,
   }
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return name + ": " + Reason(errno);
-  const auto advice = NotAPicture(name, fd, info);
+  auto advice = NotAPicture(name, fd, info);
   ::close(fd);
   return advice;
 }

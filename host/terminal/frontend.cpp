@@ -310,7 +310,7 @@ void TerminalFrontend::DrawScreen(const platform::Machine& machine, TerminalScre
     // The view's last row shows the hint line, never the picture.
     const int row = view.firstRow + view.rows - 1;
     for (int column = 0; column < platform::kScreenColumns; ++column) {
-      picture.reset(static_cast<std::size_t>(row * platform::kScreenColumns + column));
+      picture.reset(static_cast<std::size_t>(row) * platform::kScreenColumns + column);
     }
   }
   std::optional<CellArea> area;

@@ -70,7 +70,7 @@ std::optional<CellRect> FramedFrom(const TerminalScreen& screen, int left, int t
 // Borders and the frame's shaded fill: what a marker may cover. Block
 // elements may be the picture's, drawn by the font where its glyph is one.
 bool Markable(const TerminalScreen& screen, const CellMask& picture, int column, int row) {
-  if (picture.test(static_cast<std::size_t>(row * kScreenColumns + column))) return false;
+  if (picture.test(static_cast<std::size_t>(row) * kScreenColumns + column)) return false;
   const char32_t c = At(screen, column, row);
   return (c >= U'─' && c <= U'╿') || (c >= U'░' && c <= U'▓');
 }
@@ -119,7 +119,7 @@ std::optional<CellRect> Focus(std::optional<CellRect> front, const CellMask& pic
   std::optional<CellRect> cells;
   for (int row = front->top; row <= front->bottom; ++row) {
     for (int column = front->left; column <= front->right; ++column) {
-      if (!picture.test(static_cast<std::size_t>(row * kScreenColumns + column))) continue;
+      if (!picture.test(static_cast<std::size_t>(row) * kScreenColumns + column)) continue;
       if (!cells) cells = CellRect{column, row, column, row};
       cells->left = std::min(cells->left, column);
       cells->right = std::max(cells->right, column);

@@ -18,7 +18,7 @@ TEST_F(FirstMistakesTest, EachGetsOneLineAndTheProgramsExitCode) {
   std::filesystem::copy_file(Sample("SPHERE.PUT"), dir / "LOCKED.PUT");
   ::chmod((dir / "LOCKED.PUT").c_str(), 0444);
   Write("holiday.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-  Write("photo.jpg", "\xff\xd8\xff\xe0\0\x10JFIF");
+  Write("photo.jpg", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10));
   Write("notes.txt", "these are no pixels");
   struct Case {
     std::vector<std::string> args;
