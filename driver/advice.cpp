@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "picture/picture_font.h"
+#include "platform/cp866.h"
 
 namespace driver {
 
@@ -26,18 +27,6 @@ std::string Reason(int error) {
   return std::strerror(error);
 }
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 // A file in the name's folder whose name differs only in case.
 std::optional<std::string> OtherCase(const std::string& name) {
   const fs::path path(name);
@@ -46,7 +35,7 @@ std::optional<std::string> OtherCase(const std::string& name) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     const std::string candidate = entry.path().filename().string();
-    if (candidate != file && SameIgnoringCase(candidate, file)) {
+    if (candidate != file && platform::SameIgnoringAsciiCase(candidate, file)) {
       return path.has_parent_path() ? (path.parent_path() / candidate).string() : candidate;
     }
   }

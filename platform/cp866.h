@@ -113,4 +113,8 @@ std::string Cp866ToUtf8(std::string_view cp866);
 std::string Utf8ToCp866(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t c);
 
+// Whether two names are the same but for the case of their ASCII letters, as
+// names a person types ({enter}, sphere.put) are compared.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace platform

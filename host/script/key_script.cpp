@@ -21,11 +21,7 @@ char AsciiLower(char c) {
 
 // Names in a script are written by hand, so {enter} and {ESC} are {Enter} and {Esc}.
 bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
+  return platform::SameIgnoringAsciiCase(a, b);
 }
 
 constexpr unsigned kShift = platform::key_modifier::kShift;
