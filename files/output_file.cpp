@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,6 +154,10 @@ void OutputFile::OpenNamedTemporary(const std::string& target) {
 }
 
 void OutputFile::CopyAccessList(const std::string& from) {
+#ifdef __EMSCRIPTEN__
+  // The page's files are in memory, with no access lists.
+  (void)from;
+#else
   constexpr const char* kAccessList = "system.posix_acl_access";
   std::string list(4096, '\0');
   const ssize_t size = ::getxattr(from.c_str(), kAccessList, list.data(), list.size());
@@ -159,6 +165,7 @@ void OutputFile::CopyAccessList(const std::string& from) {
   if (::fsetxattr(fd_, kAccessList, list.data(), static_cast<std::size_t>(size), 0) != 0) {
     Fail(std::string("cannot keep its access list: ") + std::strerror(errno));
   }
+#endif
 }
 
 OutputFile::~OutputFile() {
