@@ -281,10 +281,11 @@ TEST_F(WindowFrontendTest, FullScreenFillsTheScreenAndClosingTheWindowIsSaid) {
   EXPECT_GT(comparison.compared, screen->width * screen->height / 4);
   EXPECT_EQ(comparison.wrong, 0) << "of " << comparison.compared;
 
-  // The window manager's close (Alt-F4) ends the run as a break, and says so.
+  // The close button (the window manager's request to close) ends the run
+  // as a break, and says so.
   const std::string window = FindWindow();
   ASSERT_FALSE(window.empty());
-  X("xdotool windowfocus --sync " + window + " key alt+F4");
+  X(std::string(PT_CLOSE_WINDOW) + " " + window);
   EXPECT_EQ(program_->Wait(10s), std::optional<int>(255)) << Read("output.txt");
   EXPECT_NE(Read("output.txt")
                 .find("picture-test: the window was closed, which ends the run as a break does\n"),
