@@ -18,6 +18,7 @@
 #include "convert/fitting.h"
 #include "convert/light_averaging.h"
 #include "convert/pnm_decoding.h"
+#include "files/printable_name.h"
 
 namespace put_convert {
 
@@ -46,7 +47,7 @@ Format Sniff(std::span<const std::uint8_t> start) {
 }
 
 LoadedImage Failure(const std::string& name, const std::string& what) {
-  return {std::nullopt, 0, 0, name + ": " + what};
+  return {std::nullopt, 0, 0, files::PrintableName(name) + ": " + what};
 }
 
 std::string TooLarge(int width, int height, long long pixels, const char* kind) {

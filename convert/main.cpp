@@ -16,6 +16,7 @@
 #include "convert/preview.h"
 #include "convert/scaling.h"
 #include "files/output_file.h"
+#include "files/printable_name.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ std::string Summary(const Bitmap& bitmap, std::size_t bytes) {
 
 int Convert(const ConvertOptions& options) {
   if (options.output && files::SameFile(options.input, *options.output)) {
-    return Fail(2, *options.output + ": is the image itself; give another OUTPUT");
+    return Fail(
+        2, files::PrintableName(*options.output) + ": is the image itself; give another OUTPUT");
   }
   // Transparent areas become the picture's background either way round.
   const LoadedImage loaded = LoadImage(options.input, options.invert ? 1.0f : 0.0f);
@@ -61,7 +63,7 @@ int Convert(const ConvertOptions& options) {
     }
     // The picture itself may be on standard output.
     (*options.output == "-" ? std::cerr : std::cout)
-        << *options.output << ": " << Summary(bitmap, bytes.size()) << "\n";
+        << files::PrintableName(*options.output) << ": " << Summary(bitmap, bytes.size()) << "\n";
     return 0;
   }
   std::cout << Summary(bitmap, bytes.size()) << "\n";

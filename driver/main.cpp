@@ -9,6 +9,7 @@
 #include "driver/command_line.h"
 #include "driver/frontend_factory.h"
 #include "driver/run.h"
+#include "files/printable_name.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
       report);
   for (const std::string& line :
        driver::AdviceAfterRun(options.arguments, exitCode, driver::SamplesFolder())) {
-    report(line);
+    // The lines name the user's files, whose names may hold anything.
+    report(files::PrintableName(line));
   }
   return exitCode;
 }

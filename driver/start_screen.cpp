@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "files/printable_name.h"
+
 namespace driver {
 
 namespace {
@@ -18,11 +20,11 @@ bool RowBlank(const platform::Machine& machine, int row) {
 
 void LoadStartScreen(platform::Machine& machine, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read screen image " + path);
+  if (!in) throw std::runtime_error("cannot read screen image " + files::PrintableName(path));
   std::array<std::uint8_t, 4000> image{};
   in.read(reinterpret_cast<char*>(image.data()), image.size());
   if (in.gcount() != static_cast<std::streamsize>(image.size()) || in.peek() != EOF) {
-    throw std::runtime_error("screen image " + path + " is not 4000 bytes");
+    throw std::runtime_error("screen image " + files::PrintableName(path) + " is not 4000 bytes");
   }
   machine.video.SetScreen(image);
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <random>
 
+#include "files/printable_name.h"
+
 namespace files {
 
 namespace {
@@ -80,7 +82,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     std::string refused;
     target_ = FollowLinks(path_, refused);
     if (!refused.empty()) {
-      Fail("will not follow the link " + refused +
+      Fail("will not follow the link " + PrintableName(refused) +
            ": it is another user's, in a folder shared by all (as the system refuses)");
     }
     if (target_.empty()) Fail(std::string("cannot follow the link: ") + std::strerror(errno));
@@ -174,7 +176,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Fail(const std::string& what) const {
-  throw WriteError(path_ + ": " + what);
+  throw WriteError(PrintableName(path_) + ": " + what);
 }
 
 void OutputFile::Write(std::string_view bytes) {

@@ -288,6 +288,8 @@ TEST_F(PutConvertTest, BadInputFailsWithOneLineAndLeavesTheOldPictureAlone) {
       {"text.png", "OLD.PUT", "text.png: not an image that can be read"},
       {"huge.pgm", "OLD.PUT", "huge.pgm: the image is 20000x20000 pixels"},
       {"missing.png", "OLD.PUT", "missing.png: cannot open: No such file or directory"},
+      // Names are printed with their control characters made visible.
+      {"\x1b[31mred.png", "OLD.PUT", "\\e[31mred.png: cannot open: No such file or directory"},
       {"good.png", "no-such-folder/OUT.PUT", "no-such-folder/OUT.PUT: cannot create"},
   };
   const std::vector<std::string> before = Files();

@@ -60,6 +60,8 @@ TEST_F(FirstMistakesTest, EachGetsOneLineAndTheProgramsExitCode) {
       {{"Set", "no/such/folder.dem"},
        1,
        "no/such/folder.dem: the demonstration file cannot be made: No such file or directory"},
+      // A name is printed with its control characters made visible.
+      {{"\x1b]0;owned\x07.PUT"}, 0, "\\e]0;owned\\x07.PUT: no such file"},
       // A picture shown as it should be gets no word at all.
       {{"SPHERE.PUT"}, 0, ""},
   };
