@@ -1,5 +1,6 @@
 #include "host/terminal/tty.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -28,9 +29,9 @@ constexpr char kGiveBackSequence[] =
 constexpr std::array<int, 3> kBreakSignals = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process: the terminal is
 // given back before it does.
-constexpr std::array<int, 18> kFatalSignals = {
-    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,   SIGSYS,  SIGTRAP, SIGUSR1,
-    SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+constexpr std::array<int, 19> kFatalSignals = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGQUIT, SIGSYS, SIGTRAP, SIGUSR1,  SIGUSR2,
+    SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
 constexpr std::array<int, 3> kNoticeSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 // The real-time signals end the process too; their numbers are known at run time.
 constexpr std::size_t kMaxRealTimeSignals = 32;
@@ -69,19 +70,46 @@ void InitTtyState() {
   Tty() = TtyState{};
 }
 
-// Only async-signal-safe calls: it also runs in signal handlers.
-void RestoreTerminal() {
+// Writes the give-back sequence without waiting for a terminal that has
+// stopped reading (flow control, a stalled link): a few tries a short while
+// apart, then on without it, so a dying process ends at once.
+void WriteWithoutWaiting() {
+  const int flags = fcntl(kOutput, F_GETFL);
+  if (flags < 0 || fcntl(kOutput, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  const char* rest = kGiveBackSequence;
+  std::size_t left = sizeof kGiveBackSequence - 1;
+  for (int tries = 0; tries < 5 && left > 0; ++tries) {
+    const ssize_t written = write(kOutput, rest, left);
+    if (written > 0) {
+      rest += written;
+      left -= static_cast<std::size_t>(written);
+      continue;
+    }
+    pollfd output{kOutput, POLLOUT, 0};
+    poll(&output, 1, 20);
+  }
+  // The flag belongs to the open terminal, which the shell shares.
+  fcntl(kOutput, F_SETFL, flags);
+}
+
+// Only async-signal-safe calls: it also runs in signal handlers. A dying
+// process (wait false) does not wait for the terminal to take the sequence.
+void RestoreTerminal(bool wait = true) {
   TtyState& tty = Tty();
   if (tty.holding == 0) return;
-  const ssize_t written = write(kOutput, kGiveBackSequence, sizeof kGiveBackSequence - 1);
-  static_cast<void>(written);
+  if (wait) {
+    const ssize_t written = write(kOutput, kGiveBackSequence, sizeof kGiveBackSequence - 1);
+    static_cast<void>(written);
+  } else {
+    WriteWithoutWaiting();
+  }
   tcsetattr(kInput, TCSANOW, &tty.saved);
   // Cleared last: a signal arriving meanwhile restores once more, which is harmless.
   tty.holding = 0;
 }
 
 [[noreturn]] void DieOf(int signal) {
-  RestoreTerminal();
+  RestoreTerminal(false);
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
