@@ -1,6 +1,7 @@
 #include "convert/image_loading.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vips/vips.h>
 
@@ -18,6 +19,7 @@
 #include "convert/fitting.h"
 #include "convert/light_averaging.h"
 #include "convert/pnm_decoding.h"
+#include "convert/structure_limits.h"
 #include "files/printable_name.h"
 
 namespace put_convert {
@@ -286,6 +288,16 @@ LoadedImage Load(std::span<const std::uint8_t> start, const ByteReader& reader,
   if (format == Format::Unknown) {
     return Failure(name, std::string("not an image that can be read: ") + kReadable);
   }
+  if (format == Format::Png) {
+    if (const std::string refusal = CheckPngChunks(reader); !refusal.empty()) {
+      return Failure(name, refusal);
+    }
+  }
+  if (format == Format::Jpeg) {
+    if (const std::string refusal = CheckJpegScans(reader); !refusal.empty()) {
+      return Failure(name, refusal);
+    }
+  }
   if (format == Format::Bmp) return LoadBmp(reader, name, background);
   if (format == Format::Pnm) return LoadPnm(reader, name, background);
   return LoadWithVips(format, makeSource, name, background);
@@ -298,18 +310,44 @@ struct FdCloser {
   }
 };
 
+// What is read from standard input or a pipe at most: 64 megapixels of 8-bit
+// RGB, uncompressed, with room for a header. A larger image is read from a
+// file, where nothing needs copying.
+constexpr std::uint64_t kMostInputBytes = 193ULL * 1024 * 1024;
+
 // The decoders go back and forth in their file, which a pipe cannot do, so
-// standard input is read into an unnamed temporary file first; -1 on failure.
-int StandardInputCopy() {
+// standard input or a pipe is read into an unnamed temporary file first, up
+// to the largest image there can be. -1 with the reason in `error` when it
+// cannot be read or holds more.
+int StreamCopy(int source, std::string& error) {
   std::FILE* copy = std::tmpfile();
-  if (copy == nullptr) return -1;
-  char buffer[65536];
-  std::size_t count = 0;
-  bool written = true;
-  while (written && (count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    written = std::fwrite(buffer, 1, count, copy) == count;
+  if (copy == nullptr) {
+    error = std::string("cannot make a temporary copy: ") + std::strerror(errno);
+    return -1;
   }
-  const int fd = written && !std::ferror(stdin) && std::fflush(copy) == 0 ? dup(fileno(copy)) : -1;
+  char buffer[65536];
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t count = read(source, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      error = std::string("cannot read it: ") + std::strerror(errno);
+      break;
+    }
+    if (count == 0) break;
+    total += static_cast<std::uint64_t>(count);
+    if (total > kMostInputBytes) {
+      error = "holds more than " + std::to_string(kMostInputBytes / 1024 / 1024) +
+              " MiB, more than any image that can be read";
+      break;
+    }
+    if (std::fwrite(buffer, 1, static_cast<std::size_t>(count), copy) !=
+        static_cast<std::size_t>(count)) {
+      error = std::string("cannot make a temporary copy: ") + std::strerror(errno);
+      break;
+    }
+  }
+  const int fd = error.empty() && std::fflush(copy) == 0 ? dup(fileno(copy)) : -1;
   std::fclose(copy);  // the duplicate keeps the unnamed file
   return fd;
 }
@@ -318,18 +356,25 @@ int StandardInputCopy() {
 
 LoadedImage LoadImage(const std::string& path, float background) {
   int fd = -1;
+  std::string error;
   if (path == "-") {
-    fd = StandardInputCopy();
-    if (fd < 0) {
-      return Failure(path, std::string("cannot read standard input: ") + std::strerror(errno));
-    }
+    fd = StreamCopy(STDIN_FILENO, error);
+    if (fd < 0) return Failure(path, "standard input " + error);
   } else {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
       return Failure(path, "is a directory, not an image");
     }
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failure(path, std::string("cannot open: ") + std::strerror(errno));
+    // A pipe by name (a FIFO, or a shell's <(...)) is read as standard input is.
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+      const int copy = StreamCopy(fd, error);
+      close(fd);
+      if (copy < 0) return Failure(path, error);
+      fd = copy;
+    }
   }
   const std::unique_ptr<int, FdCloser> closer(new int(fd));
   const FileReader reader(fd);

@@ -267,6 +267,23 @@ TEST_F(PutConvertTest, OptionErrorsNameWhatTheOptionTakes) {
   }
 }
 
+// Standard input and pipes by name are read as far as an image can be large,
+// and a pipe by name is read whole like standard input.
+TEST_F(PutConvertTest, PipesAreReadLikeStandardInputAndBounded) {
+  std::vector<std::uint8_t> ramp(40 * 40);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i);
+  WritePng("in.png", 40, 40, 1, ramp);
+  RunResult run =
+      Convert({"pipe.fifo", "OUT.PUT"}, "mkfifo pipe.fifo && { cat in.png > pipe.fifo & } && ");
+  EXPECT_EQ(0, run.exitCode) << run.err;
+  run = Convert({"-", "OUT.PUT"}, "yes | ");
+  EXPECT_EQ(1, run.exitCode);
+  EXPECT_EQ(
+      "put-convert: -: standard input holds more than 193 MiB, more than any image that "
+      "can be read\n",
+      run.err);
+}
+
 TEST_F(PutConvertTest, BadInputFailsWithOneLineAndLeavesTheOldPictureAlone) {
   std::vector<std::uint8_t> ramp(40 * 40);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i);
