@@ -47,6 +47,11 @@ foreach(folder ${folders})
 endforeach()
 list(REMOVE_DUPLICATES roots)
 
+# What each layer reaches, worked out once for all its sources.
+foreach(folder ${folders})
+  pt_layer_reach(${folder} "reach_${folder}")
+endforeach()
+
 set(failures 0)
 foreach(root ${roots})
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.cpp
@@ -58,7 +63,7 @@ foreach(root ${roots})
       math(EXPR failures "${failures} + 1")
       continue()
     endif()
-    pt_layer_reach(${folder} reach)
+    set(reach ${reach_${folder}})
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" header "${line}")

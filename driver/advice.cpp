@@ -66,11 +66,26 @@ std::string PictureNameFor(const std::string& image) {
   return stem + ".PUT";
 }
 
-std::string NotFound(const std::string& name, bool named, const std::string& samples) {
+// The bundled pictures' folder: installed beside the program's share folder,
+// or a source tree's samples/ above its build folder; empty when neither.
+std::string SamplesFolder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path folder = program.parent_path();
+  for (const fs::path& place : {folder / PT_SAMPLES_DIR_FROM_BIN, folder / ".." / "samples"}) {
+    if (fs::exists(place / kDefaultPicture, error))
+      return fs::weakly_canonical(place, error).string();
+  }
+  return {};
+}
+
+std::string NotFound(const std::string& name, bool named) {
   if (const auto other = OtherCase(name)) {
     return name + ": no such file; did you mean " + *other + "? names are case-sensitive";
   }
   if (!named) {
+    const std::string samples = SamplesFolder();
     std::string line =
         "no picture named, and no " + std::string(kDefaultPicture) + " in this folder";
     if (!samples.empty()) {
@@ -108,11 +123,10 @@ std::optional<std::string> NotAPicture(const std::string& name, int fd, const st
   return std::nullopt;
 }
 
-std::optional<std::string> PictureAdvice(const std::string& name, bool named,
-                                         const std::string& samples) {
+std::optional<std::string> PictureAdvice(const std::string& name, bool named) {
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) {
-    if (errno == ENOENT) return NotFound(name, named, samples);
+    if (errno == ENOENT) return NotFound(name, named);
     return name + ": " + Reason(errno);
   }
   if (!S_ISREG(info.st_mode)) return name + " is not a file";
@@ -157,34 +171,17 @@ std::string DemoAdvice(const std::string& command, const std::string& file) {
 
 }  // namespace
 
-std::vector<std::string> AdviceAfterRun(const std::vector<std::string>& arguments, int exitCode,
-                                        const std::string& samples) {
+std::optional<std::string> AdviceAfterRun(const std::vector<std::string>& arguments, int exitCode) {
   const std::string first = arguments.empty() ? "" : arguments[0];
   // Set and Demo name the demonstration file; the picture is then called
   // Set or Demo, whose alert the manual explains.
   if ((first == "Set" || first == "Demo") && arguments.size() >= 2) {
-    if (exitCode == 1 && !arguments[1].empty()) return {DemoAdvice(first, arguments[1])};
-    return {};
+    if (exitCode == 1 && !arguments[1].empty()) return DemoAdvice(first, arguments[1]);
+    return std::nullopt;
   }
-  if (exitCode != 0 && exitCode != 255) return {};
+  if (exitCode != 0 && exitCode != 255) return std::nullopt;
   const bool named = !first.empty();
-  if (const auto advice =
-          PictureAdvice(named ? first : std::string(kDefaultPicture), named, samples)) {
-    return {*advice};
-  }
-  return {};
-}
-
-std::string SamplesFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const fs::path folder = program.parent_path();
-  for (const fs::path& place : {folder / PT_SAMPLES_DIR_FROM_BIN, folder / ".." / "samples"}) {
-    if (fs::exists(place / kDefaultPicture, error))
-      return fs::weakly_canonical(place, error).string();
-  }
-  return {};
+  return PictureAdvice(named ? first : std::string(kDefaultPicture), named);
 }
 
 }  // namespace driver

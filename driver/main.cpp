@@ -46,10 +46,9 @@ int main(int argc, char** argv) {
         return driver::MakeFrontend(options, status);
       },
       report);
-  for (const std::string& line :
-       driver::AdviceAfterRun(options.arguments, exitCode, driver::SamplesFolder())) {
-    // The lines name the user's files, whose names may hold anything.
-    report(files::PrintableName(line));
+  if (const auto advice = driver::AdviceAfterRun(options.arguments, exitCode)) {
+    // The line names the user's files, whose names may hold anything.
+    report(files::PrintableName(*advice));
   }
   return exitCode;
 }

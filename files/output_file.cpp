@@ -45,8 +45,8 @@ bool MayFollow(const std::string& link, const struct stat& linkInfo) {
 
 // The file a name leads to, links followed one at a time, so that a link to
 // a file not made yet leads to where it will be made. Empty, with errno set,
-// when a link cannot be read, they go round in a loop, or one may not be
-// followed (EACCES, with `refused` naming it).
+// when a link cannot be read or they go round in a loop; empty too, with
+// `refused` naming it, when a link may not be followed.
 std::string FollowLinks(const std::string& path, std::string& refused) {
   std::string current = path;
   for (int hops = 0; hops < kMaxLinks; ++hops) {
@@ -54,7 +54,6 @@ std::string FollowLinks(const std::string& path, std::string& refused) {
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     if (!MayFollow(current, info)) {
       refused = current;
-      errno = EACCES;
       return {};
     }
     std::string link(PATH_MAX, '\0');
@@ -68,6 +67,21 @@ std::string FollowLinks(const std::string& path, std::string& refused) {
     current = link.front() == '/' ? link : FolderOf(current) + "/" + link;
   }
   errno = ELOOP;
+  return {};
+}
+
+// A hidden name beside the target, short enough for the folder whatever the
+// target's length, that `make` makes (returning true); tried afresh while the
+// name is taken. Empty, with errno set, when none can be made.
+template <typename Make>
+std::string MakeHiddenBeside(const std::string& target, Make make) {
+  std::random_device random;
+  const std::string stem = FolderOf(target) + "/." + NameOf(target).substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem + std::to_string(random() % 1000000);
+    if (make(name)) return name;
+    if (errno != EEXIST) break;
+  }
   return {};
 }
 
@@ -140,18 +154,12 @@ void OutputFile::OpenReplacement(const std::string& target, const struct stat* e
 }
 
 void OutputFile::OpenNamedTemporary(const std::string& target) {
-  std::random_device random;
-  // Hidden, and short enough for the folder whatever the name's length.
-  const std::string stem = FolderOf(target) + "/." + NameOf(target).substr(0, 200) + ".";
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = stem + std::to_string(random() % 1000000);
-    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    const int error = errno;
-    temporary_.clear();
-    Fail(std::string("cannot create a temporary file in its folder: ") + std::strerror(error));
+  temporary_ = MakeHiddenBeside(target, [this](const std::string& name) {
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  });
+  if (temporary_.empty()) {
+    Fail(std::string("cannot create a temporary file in its folder: ") + std::strerror(errno));
   }
 }
 
@@ -204,9 +212,10 @@ void OutputFile::Rewrite(std::uint64_t offset, std::string_view bytes) {
 
 void OutputFile::Commit() {
   if (standardOutput_) return;
-  const bool replacing = replacement_;
-  if (replacing && ::fsync(fd_) != 0) Fail(std::string("cannot write: ") + std::strerror(errno));
-  if (replacing && temporary_.empty()) NameUnnamedFile();
+  if (replacement_ && ::fsync(fd_) != 0) {
+    Fail(std::string("cannot write: ") + std::strerror(errno));
+  }
+  if (replacement_ && temporary_.empty()) NameUnnamedFile();
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) Fail(std::string("cannot write: ") + std::strerror(errno));
@@ -227,17 +236,10 @@ void OutputFile::Commit() {
 // before the rename puts it in place.
 void OutputFile::NameUnnamedFile() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  std::random_device random;
-  const std::string stem = FolderOf(target_) + "/." + NameOf(target_).substr(0, 200) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = stem + std::to_string(random() % 1000000);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temporary_ = name;
-      return;
-    }
-    if (errno != EEXIST) break;
-  }
-  Fail(std::string("cannot replace: ") + std::strerror(errno));
+  temporary_ = MakeHiddenBeside(target_, [&self](const std::string& name) {
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  });
+  if (temporary_.empty()) Fail(std::string("cannot replace: ") + std::strerror(errno));
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -290,8 +290,10 @@ void TerminalFrontend::Draw(const platform::Machine& machine) {
   const TerminalSize size = TerminalSession::Size();
   TerminalCursor cursor = ScreenComposer::Cursor(machine.video);
   TerminalScreen screen = composer_.Compose(machine.video);
-  const std::optional<Viewport> view =
-      ChooseViewport(size, cursor, Focus(FrontWindow(screen), composer_.PictureCells()));
+  // Which window is in front matters only where part of the screen is hidden.
+  const std::optional<CellRect> front =
+      HoldsWholeScreen(size) ? std::nullopt : Focus(FrontWindow(screen), composer_.PictureCells());
+  const std::optional<Viewport> view = ChooseViewport(size, cursor, front);
   if (view) {
     DrawScreen(machine, screen, *view, size.rows, cursor);
   } else if (!noticeSize_ || noticeSize_->columns != size.columns ||

@@ -134,6 +134,10 @@ std::optional<CellRect> Focus(std::optional<CellRect> front, const CellMask& pic
                   std::min(front->bottom, cells->bottom + 1)};
 }
 
+bool HoldsWholeScreen(TerminalSize terminal) {
+  return terminal.columns >= kScreenColumns && terminal.rows >= kScreenRows;
+}
+
 std::optional<Viewport> ChooseViewport(TerminalSize terminal, const TerminalCursor& cursor,
                                        std::optional<CellRect> front) {
   if (terminal.columns < kSmallestColumns || terminal.rows < kSmallestRows) return std::nullopt;

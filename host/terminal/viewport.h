@@ -48,6 +48,9 @@ std::optional<CellRect> Focus(std::optional<CellRect> front, const CellMask& pic
 inline constexpr int kSmallestColumns = 40;
 inline constexpr int kSmallestRows = 12;
 
+// Whether the terminal shows all of the screen.
+bool HoldsWholeScreen(TerminalSize terminal);
+
 // Empty when the terminal is too small to be of use. A smaller terminal
 // keeps `front` (see Focus) in view where it can, else the cursor, and the
 // hint line.
