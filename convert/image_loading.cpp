@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "convert/light_averaging.h"
 #include "convert/pnm_decoding.h"
 #include "convert/structure_limits.h"
+#include "files/input_file.h"
 #include "files/printable_name.h"
 
 namespace put_convert {
@@ -365,7 +367,10 @@ LoadedImage LoadImage(const std::string& path, float background) {
     if (std::filesystem::is_directory(path, ignored)) {
       return Failure(path, "is a directory, not an image");
     }
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = files::OpenInput(path, [&path] {
+      std::cerr << "put-convert: waiting for a program to write to the FIFO "
+                << files::PrintableName(path) << "\n";
+    });
     if (fd < 0) return Failure(path, std::string("cannot open: ") + std::strerror(errno));
     // A pipe by name (a FIFO, or a shell's <(...)) is read as standard input is.
     struct stat info {};

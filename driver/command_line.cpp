@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/option_errors.h"
+#include "driver/key_script_file.h"
 #include "host/script/key_script.h"
 
 namespace driver {
@@ -27,7 +28,7 @@ namespace {
 // What each option takes, for the line that refuses a wrong one.
 constexpr cli::OptionTakes kTakes[] = {
     {"--display", "auto, window, terminal or none"},
-    {"--keys", "a key script"},
+    {"--keys", "a key script, or @FILE"},
     {"--date", "a date, YYYY-MM-DD"},
     {"--screen", "a 4000-byte screen image"},
     {"--speed", "max"},
@@ -133,7 +134,8 @@ std::string HelpFooter() {
          "  {move:DX,DY}   move the mouse; {ldown} {lup} {rdown} {rup} work its buttons\n"
          "Actions after the last key run on the screen the program leaves. Headless\n"
          "runs answer a key request past the end of the script with Esc after one\n"
-         "emulated second.\n"
+         "emulated second. PATH - is standard output, for one writer only.\n"
+         "--keys=@FILE reads the script from FILE (@- from standard input); @@ types an @.\n"
          "Example: picture-test --display=none --keys='{shot:s.png}{Enter}' SPHERE.PUT\n"
          "\n"
          "Exit status:\n"
@@ -160,7 +162,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
               symbols = "auto";
   app.add_option("--display", display, "auto, window, terminal or none")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
-  app.add_option("--keys", options.keys, "key script to drive the run");
+  app.add_option("--keys", options.keys, "key script to drive the run, or @FILE to read one");
   app.add_option("--date", date, "virtual DOS date at start, YYYY-MM-DD");
   app.add_option("--screen", options.screen, "4000-byte screen image to start from");
   app.add_option("--speed", speed, "max: video writes cost no emulated time")
@@ -260,6 +262,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::cerr << "picture-test: at most two arguments (a picture, or Set or Demo and a file), got "
               << options.arguments.size() << "; see picture-test --help\n";
     return {std::nullopt, 2};
+  }
+  if (options.keys) {
+    try {
+      options.keys = KeyScriptFromValue(*options.keys);
+    } catch (const std::runtime_error& error) {
+      std::cerr << "picture-test: " << error.what() << "\n";
+      return {std::nullopt, 2};
+    }
   }
   return {options, 0};
 }

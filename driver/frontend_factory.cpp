@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "driver/standard_output.h"
 #include "driver/window_module.h"
 #include "host/display_names.h"
 #include "host/headless/frontend.h"
@@ -38,20 +39,27 @@ std::unique_ptr<host::ToneOutput> ModuleSound() {
 
 std::unique_ptr<platform::Frontend> MakeFrontend(const host::Options& options,
                                                  host::ScriptStatus& status) {
+  std::vector<host::ScriptStep> steps;
+  if (options.keys) steps = host::ParseKeyScript(*options.keys);
+  Display display = options.display;
+  if (display == Display::Auto) {
+    // The best the machine offers; falling back is no error.
+    display = WindowShowable()            ? Display::Window
+              : host::TerminalAvailable() ? Display::Terminal
+                                          : Display::Auto;
+  }
+  if (const auto clash = StandardOutputClash(options, steps, display == Display::Terminal)) {
+    throw std::runtime_error(*clash);
+  }
   std::optional<host::ScriptPlayer> player;
-  if (options.keys) player.emplace(host::ParseKeyScript(*options.keys), options.dots, &status);
+  if (options.keys) player.emplace(std::move(steps), options.dots, &status);
 
-  switch (options.display) {
+  switch (display) {
     case Display::Window:
       return LoadWindowModule().makeFrontend(options, std::move(player));
     case Display::Terminal:
       return host::MakeTerminalFrontend(options, std::move(player), ModuleSound);
     case Display::Auto:
-      // The best the machine offers; falling back is no error.
-      if (WindowShowable()) return LoadWindowModule().makeFrontend(options, std::move(player));
-      if (host::TerminalAvailable()) {
-        return host::MakeTerminalFrontend(options, std::move(player), ModuleSound);
-      }
       // Headless is only of use to a script; a person would see nothing.
       if (!player) {
         throw std::runtime_error(

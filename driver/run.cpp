@@ -35,7 +35,7 @@ int RunProgram(const RunSetup& setup, const FrontendMaker& makeFrontend,
   try {
     if (setup.sound) sound.emplace(*setup.sound);
     if (setup.screen) {
-      LoadStartScreen(machine, *setup.screen);
+      LoadStartScreen(machine, *setup.screen, report);
     } else {
       StartOnBlankScreen(machine);
     }

@@ -1,9 +1,12 @@
 #include "driver/start_screen.h"
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
+#include "files/input_file.h"
 #include "files/printable_name.h"
 
 namespace driver {
@@ -16,16 +19,40 @@ bool RowBlank(const platform::Machine& machine, int row) {
   }
   return true;
 }
+
+// The image, read whole: one byte more than a screen says it is too long.
+std::string ReadScreenFile(const std::string& path,
+                           const std::function<void(const std::string&)>& report) {
+  const std::string name = files::PrintableName(path);
+  const int fd = files::OpenInput(path, [&] {
+    if (report) report("waiting for a program to write the screen image to the FIFO " + name);
+  });
+  if (fd < 0) {
+    throw std::runtime_error("cannot read screen image " + name + ": " + std::strerror(errno));
+  }
+  std::string bytes(platform::kScreenColumns * platform::kScreenRows * 2 + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
 }  // namespace
 
-void LoadStartScreen(platform::Machine& machine, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read screen image " + files::PrintableName(path));
+void LoadStartScreen(platform::Machine& machine, const std::string& path,
+                     const std::function<void(const std::string&)>& report) {
+  const std::string bytes = ReadScreenFile(path, report);
   std::array<std::uint8_t, 4000> image{};
-  in.read(reinterpret_cast<char*>(image.data()), image.size());
-  if (in.gcount() != static_cast<std::streamsize>(image.size()) || in.peek() != EOF) {
+  if (bytes.size() != image.size()) {
     throw std::runtime_error("screen image " + files::PrintableName(path) + " is not 4000 bytes");
   }
+  std::memcpy(image.data(), bytes.data(), image.size());
   machine.video.SetScreen(image);
 
   platform::CurrentMachineScope scope(machine);

@@ -47,9 +47,6 @@ std::string Header(std::uint32_t riffBytes, std::uint32_t dataBytes) {
 }  // namespace
 
 SoundRecorder::SoundRecorder(const std::string& path) : file_(path) {
-  // A pipe cannot take the sizes at the end; there they say "unknown", as
-  // streamed WAV files do.
-  file_.Write(file_.CanRewrite() ? Header(36, 0) : Header(kUnknownSize, kUnknownSize));
   buffer_.reserve(kBufferSamples);
 }
 
@@ -91,6 +88,13 @@ void SoundRecorder::RenderUpTo(std::uint64_t sample) {
 }
 
 void SoundRecorder::Flush() {
+  // The header waits for the first samples, so a run refused before it
+  // starts has written nothing. A pipe cannot take the sizes at the end;
+  // there they say "unknown", as streamed WAV files do.
+  if (!headerWritten_) {
+    file_.Write(file_.CanRewrite() ? Header(36, 0) : Header(kUnknownSize, kUnknownSize));
+    headerWritten_ = true;
+  }
   std::string bytes;
   bytes.reserve(buffer_.size() * 2);
   for (std::int16_t sample : buffer_) PutLe(bytes, static_cast<std::uint16_t>(sample), 2);

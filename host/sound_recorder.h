@@ -35,6 +35,7 @@ class SoundRecorder {
 
   files::OutputFile file_;
   std::optional<std::string> failure_;
+  bool headerWritten_ = false;
   std::uint32_t hertz_ = 0;
   std::uint64_t toneStart_ = 0;  // the sample where the current tone began
   std::uint64_t next_ = 0;       // the next sample to render

@@ -28,8 +28,16 @@ int OpenFlags(FileMode mode) {
 }  // namespace
 
 FileStream::FileStream(const std::string& name, FileMode mode) {
-  fd_ = ::open(name.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd_ < 0) Error(stream_status::kInitError, errno);
+  // Opened without waiting, so a FIFO with nobody at its other end fails its
+  // first read or write instead of holding the program; then blocking again.
+  fd_ = ::open(name.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  const int flags = fd_ < 0 ? -1 : ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    Error(stream_status::kInitError, error);
+  }
 }
 
 FileStream::~FileStream() {
