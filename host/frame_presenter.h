@@ -22,6 +22,8 @@ class FramePresenter {
   // frame kept. True when the frame kept is new: the first since the start or
   // Forget, or one in which some pixel changed.
   bool Update(const platform::VideoAdapter& video, std::uint64_t microseconds);
+  // Whether Update would draw: the screen or a blink phase it shows moved.
+  bool Stale(const platform::VideoAdapter& video, std::uint64_t microseconds) const;
 
   std::span<const std::uint32_t> Frame() const { return pixels_; }
   FrameSize Size() const { return size_; }
@@ -31,6 +33,9 @@ class FramePresenter {
   void Forget() { shown_.reset(); }
 
  private:
+  struct ShownState;
+  ShownState StateAt(std::uint64_t generation, std::uint64_t microseconds) const;
+
   struct ShownState {
     std::uint64_t generation = 0;
     bool charactersShown = false;

@@ -35,6 +35,8 @@ constexpr platform::KeyStroke kEscape{0x01, 0x1B};
 // A program that only waits for a key needs no frames: after a while with no
 // input and no change on the screen the waits grow, so an idle run sleeps.
 constexpr int kPumpsBeforeIdle = 30;
+// The longest idle wait: nothing on the terminal changes by time alone.
+constexpr std::chrono::milliseconds kTerminalIdleWait{1000};
 // How long a terminal may take to say what it can show; one that says
 // nothing in this time shows symbols. Every terminal answers the last query
 // at once, so only one that answers nothing waits this long.
@@ -130,6 +132,7 @@ class TerminalFrontend final : public RealTimeFrontend {
   ~TerminalFrontend() override { GiveBack(); }
 
   void WaitForInput(platform::Machine& machine) override;
+  std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
 
   void SpeakerChanged(platform::Machine& machine) override {
     if (!sound_) return;
@@ -198,7 +201,16 @@ void TerminalFrontend::HandleSignals(platform::Machine& machine) {
 }
 
 void TerminalFrontend::WaitForInput(platform::Machine& machine) {
-  PumpEvents(machine, idlePumps_ >= kPumpsBeforeIdle ? kIdleWait : kFrame);
+  PumpEvents(machine, idlePumps_ >= kPumpsBeforeIdle ? IdleWait(machine) : kFrame);
+}
+
+std::chrono::milliseconds TerminalFrontend::IdleWait(const platform::Machine& machine) const {
+  // A terminal blinks text and the cursor itself; only pixels need waking
+  // for, and a key, a signal or a mouse button wakes the wait anyway.
+  constexpr std::uint64_t kLimit = std::chrono::microseconds(kTerminalIdleWait).count();
+  const std::uint64_t due =
+      pixels_ ? pixels_->UntilDue(machine.clock.Microseconds(), kLimit) : kLimit;
+  return std::chrono::milliseconds((due + 999) / 1000);
 }
 
 void TerminalFrontend::PumpEvents(platform::Machine& machine, std::chrono::milliseconds timeout) {
@@ -275,7 +287,7 @@ void TerminalFrontend::Deliver(const TerminalInput& input) {
 void TerminalFrontend::Present(platform::Machine& machine) {
   if (!session_.Active()) return;
   const std::uint64_t generation = machine.video.Generation();
-  const bool pixelsDue = pixels_ && (pixels_->Pending() || pixels_->Animated());
+  const bool pixelsDue = pixels_ && pixels_->Due(machine.video, machine.clock.Microseconds());
   if (shownGeneration_ == generation && !pixelsDue) return;
   const auto now = std::chrono::steady_clock::now();
   // At most one frame per frame time; the next call shows what is left.

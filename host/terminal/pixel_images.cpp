@@ -68,7 +68,7 @@ std::vector<std::uint8_t> Compressed(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-Image CutCells(const std::vector<std::uint32_t>& frame, int dots, int column, int row, int columns,
+Image CutCells(std::span<const std::uint32_t> frame, int dots, int column, int row, int columns,
                int rows, CellPixels cell) {
   const int frameWidth = platform::kScreenColumns * dots;
   Image image{columns * cell.width, rows * cell.height, {}};

@@ -4,6 +4,7 @@
 // sending one (sixel and the kitty graphics protocol).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct CellPixels {
 // A block of `columns` x `rows` cells of a frame rendered with `dots`-wide
 // cells, from cell (column, row), scaled by nearest pixel to the terminal's
 // cell size so each cell lands on its own terminal cell.
-Image CutCells(const std::vector<std::uint32_t>& frame, int dots, int column, int row, int columns,
+Image CutCells(std::span<const std::uint32_t> frame, int dots, int column, int row, int columns,
                int rows, CellPixels cell);
 
 // A sixel image (DCS ... ST) of exactly the image's pixels, `left` and `top`

@@ -1,7 +1,9 @@
 #include "host/terminal/pixel_layer.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "host/render/blink.h"
 #include "host/render/renderer.h"
 
 namespace host {
@@ -22,10 +24,11 @@ constexpr char kSixelFromCorner[] = "\x1b[?80h\x1b[1;1H";
 }  // namespace
 
 PixelLayer::PixelLayer(PixelProtocol protocol, CellPixels cell, int dots, bool wholeScreen)
-    : protocol_(protocol), cell_(cell), dots_(dots == 8 ? 8 : 9), wholeScreen_(wholeScreen) {
-  const FrameSize size = RenderedSize(dots_);
-  frame_.resize(static_cast<std::size_t>(size.width) * size.height);
-}
+    : protocol_(protocol),
+      cell_(cell),
+      dots_(dots == 8 ? 8 : 9),
+      wholeScreen_(wholeScreen),
+      presenter_(dots_) {}
 
 std::optional<CellArea> PixelLayer::Area(const CellMask& pictureCells, const Viewport& view,
                                          int terminalRows) const {
@@ -66,7 +69,7 @@ void PixelLayer::Cover(TerminalScreen& screen, const CellArea& area) {
 bool PixelLayer::Update(const platform::VideoAdapter& video, std::uint64_t microseconds,
                         const Viewport& view, const std::optional<CellArea>& area,
                         Clock::time_point now, std::string& out) {
-  pending_ = false;
+  const bool wasPending = std::exchange(pending_, false);
   if (!area) {
     // Text written over the cells took a sixel image away; a kitty image
     // stands above the text until removed.
@@ -74,8 +77,13 @@ bool PixelLayer::Update(const platform::VideoAdapter& video, std::uint64_t micro
     shown_.reset();
     return false;
   }
-  RenderScreen(video, microseconds, dots_, frame_);
-  Image image = CutCells(frame_, dots_, area->column, area->row, area->columns, area->rows, cell_);
+  // An idle screen is neither drawn again nor cut: nothing moved since the
+  // image shown, nor since one held back for want of time.
+  const bool drawn = presenter_.Update(video, microseconds);
+  if (!drawn && !wasPending && shown_ && shown_->area == *area && shown_->view == view)
+    return false;
+  Image image = CutCells(presenter_.Frame(), dots_, area->column, area->row, area->columns,
+                         area->rows, cell_);
   if (shown_ && shown_->area == *area && shown_->view == view && shown_->image == image)
     return false;
   if (sentAny_ && now - lastSent_ < kShortestGap) {
@@ -94,6 +102,14 @@ bool PixelLayer::Update(const platform::VideoAdapter& video, std::uint64_t micro
   sentAny_ = true;
   lastSent_ = now;
   return true;
+}
+
+std::uint64_t PixelLayer::UntilDue(std::uint64_t microseconds, std::uint64_t limit) const {
+  if (pending_) {
+    return std::min<std::uint64_t>(limit, std::chrono::microseconds(kShortestGap).count());
+  }
+  if (!wholeScreen_) return limit;
+  return MicrosecondsToNextTurn(microseconds, presenter_.Blinking(), limit);
 }
 
 std::string PixelLayer::Remove() {

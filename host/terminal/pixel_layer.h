@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_presenter.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/viewport.h"
 #include "platform/video_adapter.h"
@@ -47,9 +48,15 @@ class PixelLayer {
   bool Update(const platform::VideoAdapter& video, std::uint64_t microseconds, const Viewport& view,
               const std::optional<CellArea>& area, Clock::time_point now, std::string& out);
 
-  // A change has been seen but not sent yet, for want of time.
-  bool Pending() const { return pending_; }
-  // The pixels change with time alone (blinking, the cursor).
+  // An update would send something: a change not sent yet for want of time,
+  // or, for the whole screen, a change of the screen or of a blink phase.
+  bool Due(const platform::VideoAdapter& video, std::uint64_t microseconds) const {
+    return pending_ || (wholeScreen_ && presenter_.Stale(video, microseconds));
+  }
+  // Microseconds from this emulated time until Due may turn true with time
+  // alone (a change held back, a blink phase of the whole screen), or limit.
+  std::uint64_t UntilDue(std::uint64_t microseconds, std::uint64_t limit) const;
+  // The pixels show the cursor and blinking themselves.
   bool Animated() const { return wholeScreen_; }
 
   // The terminal was cleared: the next update sends the image again.
@@ -75,7 +82,7 @@ class PixelLayer {
   CellPixels cell_;
   int dots_;
   bool wholeScreen_;
-  std::vector<std::uint32_t> frame_;
+  FramePresenter presenter_;
   std::optional<Shown> shown_;
   bool sentAny_ = false;
   bool pending_ = false;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "host/render/renderer.h"
 #include "host/terminal/output.h"
 #include "support/machine_fixture.h"
 
@@ -72,6 +73,36 @@ TEST_F(PixelLayerTest, TextOutsideThePictureAndTheCursorSendNoNewImage) {
     machine.video.SetCursor(3, 3);
     EXPECT_EQ(Update(layer), "") << "nothing in the picture's cells changed";
   }
+}
+
+TEST_F(PixelLayerTest, AWholeScreenIsDueOnlyWhenItOrABlinkPhaseMoves) {
+  PixelLayer layer(PixelProtocol::Sixel, {9, 16}, 9, true);
+  const auto update = [&](std::uint64_t microseconds) {
+    now_ += std::chrono::seconds(1);
+    std::string out;
+    layer.Update(machine.video, microseconds, host::ScreenWriter::kWholeScreen,
+                 CellArea{0, 0, 80, 25}, now_, out);
+    return out;
+  };
+  constexpr std::uint64_t kLimit = 10'000'000;
+  ASSERT_TRUE(host::CursorVisible(machine.video));
+  ASSERT_FALSE(update(1000).empty());
+  EXPECT_FALSE(layer.Due(machine.video, 2000));
+  EXPECT_EQ(update(2000), "") << "an idle screen sends nothing";
+
+  // The cursor's next turn is the next time anything is due.
+  const std::uint64_t turn = 2000 + layer.UntilDue(2000, kLimit);
+  EXPECT_NE(host::CursorShown(turn), host::CursorShown(2000));
+  EXPECT_EQ(host::CursorShown(turn - 1000), host::CursorShown(2000));
+  EXPECT_TRUE(layer.Due(machine.video, turn));
+  EXPECT_FALSE(update(turn).empty());
+
+  // With the cursor off nothing blinks: no wake is needed at all.
+  machine.video.SetCursorShape(0x20, 0);
+  EXPECT_TRUE(layer.Due(machine.video, turn));
+  update(turn);
+  EXPECT_EQ(layer.UntilDue(turn, kLimit), kLimit);
+  EXPECT_FALSE(layer.Due(machine.video, turn + kLimit));
 }
 
 }  // namespace
