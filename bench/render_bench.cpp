@@ -8,6 +8,7 @@
 
 #include "host/render/png.h"
 #include "host/render/renderer.h"
+#include "host/render/screen_png.h"
 #include "platform/machine.h"
 
 namespace {
@@ -76,5 +77,21 @@ void EncodeShots(benchmark::State& state) {
 }
 
 BENCHMARK(EncodeShots)->Unit(benchmark::kMillisecond);
+
+// What a {shot} does: the frame drawn straight as the PNG's indices.
+void DrawAndEncodeShots(benchmark::State& state) {
+  platform::Machine machine;
+  platform::CurrentMachineScope scope(machine);
+  FillScreen(machine);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string png = host::EncodeScreenPng(machine.video, 0, 9);
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.SetLabel("drawn and encoded, " + std::to_string(bytes) + " bytes");
+}
+
+BENCHMARK(DrawAndEncodeShots)->Unit(benchmark::kMillisecond);
 
 }  // namespace

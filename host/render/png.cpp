@@ -84,24 +84,14 @@ void PackRow(const std::uint8_t* line, int width, std::uint8_t* row) {
   *row = static_cast<std::uint8_t>(byte << (Depth * (kPerByte - filled)));
 }
 
-Rows Prepare(std::span<const std::uint32_t> pixels, int width, int height) {
-  Rows rows;
-  const std::vector<std::uint8_t> indices = PaletteIndices(pixels, rows.palette);
-  rows.indexed = !indices.empty();
-  if (!rows.indexed) {
-    rows.palette.clear();
-    rows.stride = static_cast<std::size_t>(width) * 3;
-    rows.bytes.resize(rows.stride * height);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      for (int c = 0; c < 3; ++c) rows.bytes[i * 3 + c] = Channel(pixels[i], c);
-    }
-    return rows;
-  }
+// Packs palette indices into rows at the fewest bits a pixel the palette allows.
+void PackIndices(std::span<const std::uint8_t> indices, int width, int height, Rows& rows) {
   const std::size_t colours = rows.palette.size();
+  rows.indexed = true;
   rows.depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
   const int perByte = 8 / rows.depth;
   rows.stride = (static_cast<std::size_t>(width) + perByte - 1) / perByte;
-  rows.bytes.assign(rows.stride * height, 0);
+  rows.bytes.resize(rows.stride * height);  // every byte is written below
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = rows.bytes.data() + rows.stride * y;
     const std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * width;
@@ -119,6 +109,21 @@ Rows Prepare(std::span<const std::uint32_t> pixels, int width, int height) {
         std::copy_n(line, width, row);
         break;
     }
+  }
+}
+
+Rows Prepare(std::span<const std::uint32_t> pixels, int width, int height) {
+  Rows rows;
+  const std::vector<std::uint8_t> indices = PaletteIndices(pixels, rows.palette);
+  if (!indices.empty()) {
+    PackIndices(indices, width, height, rows);
+    return rows;
+  }
+  rows.palette.clear();
+  rows.stride = static_cast<std::size_t>(width) * 3;
+  rows.bytes.resize(rows.stride * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    for (int c = 0; c < 3; ++c) rows.bytes[i * 3 + c] = Channel(pixels[i], c);
   }
   return rows;
 }
@@ -156,6 +161,24 @@ std::string EncodePng(std::span<const std::uint32_t> pixels, int width, int heig
     throw std::runtime_error("cannot encode a PNG of no pixels");
   Rows rows = Prepare(pixels.first(static_cast<std::size_t>(width) * height), width, height);
   std::string out;
+  if (!Write(rows, width, height, out)) throw std::runtime_error("the PNG encoder failed");
+  return out;
+}
+
+std::string EncodeIndexedPng(std::span<const std::uint8_t> indices, int width, int height,
+                             std::span<const platform::Rgb> palette) {
+  if (width <= 0 || height <= 0 || indices.size() < static_cast<std::size_t>(width) * height ||
+      palette.empty() || palette.size() > 256)
+    throw std::runtime_error("cannot encode a PNG of no pixels");
+  // Kept between calls: a buffer this large is mapped afresh, page by page,
+  // each time it is allocated.
+  static thread_local Rows rows;
+  rows.palette.clear();
+  for (const platform::Rgb& colour : palette)
+    rows.palette.push_back({colour.r, colour.g, colour.b});
+  PackIndices(indices.first(static_cast<std::size_t>(width) * height), width, height, rows);
+  std::string out;
+  out.reserve(rows.bytes.size() / 4);
   if (!Write(rows, width, height, out)) throw std::runtime_error("the PNG encoder failed");
   return out;
 }

@@ -3,6 +3,7 @@
 // and the virtual time (for blink and the cursor), shared by every frontend
 // that shows pixels and by PNG snapshots.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -31,5 +32,13 @@ bool CursorVisible(const platform::VideoAdapter& video);
 // buffer is smaller than that. Allocates nothing.
 void RenderScreen(const platform::VideoAdapter& video, std::uint64_t microseconds, int dots,
                   std::span<std::uint32_t> pixels);
+// The same frame at one byte a pixel, indexOf[n] for a pixel showing
+// attribute colour n (video.Colour(n)): an indexed image's rows, unpacked.
+void RenderScreenIndexed(const platform::VideoAdapter& video, std::uint64_t microseconds, int dots,
+                         std::span<std::uint8_t> pixels,
+                         const std::array<std::uint8_t, 16>& indexOf);
+// The attribute colours that frame shows, bit n for colour n.
+std::uint16_t ColoursShown(const platform::VideoAdapter& video, std::uint64_t microseconds,
+                           int dots);
 
 }  // namespace host

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "host/render/png.h"
-#include "host/render/renderer.h"
+#include "host/render/screen_png.h"
 #include "host/script/vga_state.h"
 
 namespace host {
@@ -15,10 +14,7 @@ namespace {
 
 // The PNG is made in memory, so the file is written whole or not at all.
 void WriteShot(const platform::Machine& machine, int dots, const std::string& path) {
-  const FrameSize size = RenderedSize(dots);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
-  RenderScreen(machine.video, machine.clock.Microseconds(), dots, pixels);
-  files::WriteWholeFile(path, EncodePng(pixels, size.width, size.height));
+  files::WriteWholeFile(path, EncodeScreenPng(machine.video, machine.clock.Microseconds(), dots));
 }
 
 }  // namespace

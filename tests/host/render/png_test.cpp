@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <stb/stb_image.h>
 
 #include "host/render/renderer.h"
+#include "host/render/screen_png.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -56,6 +58,44 @@ TEST_F(PngTest, ARenderedScreenComesBackPixelForPixelInFourBits) {
   ASSERT_EQ(decoded.height, size.height);
   for (std::size_t i = 0; i < frame.size(); ++i)
     ASSERT_EQ(decoded.pixels[i], frame[i] | 0xFF000000u) << "pixel " << i;
+}
+
+// Shots are drawn straight as indices: the same pixels, in as few bits as
+// the colours on screen need, whatever the palette maps two numbers to.
+TEST_F(PngTest, AScreenShotHasTheRenderedPixelsInTheFewestBits) {
+  struct Case {
+    const char* what;
+    int dots;
+    std::uint16_t cell;  // written on every cell
+    bool otherPair;      // one cell in two other colours
+    bool sameColours;    // the palette makes colours 1 and 4 one
+    int depth;
+  };
+  const Case cases[] = {
+      {"two colours", 9, 0x1F00 | 'A', false, false, 1},
+      {"two numbers, one colour", 8, 0x1400 | 0xDB, false, true, 1},
+      {"blinking, the cursor, four colours", 9, 0x9F00 | 0xC4, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 2000; ++i) machine.WriteTextCell(i % 80, i / 80, c.cell);
+    if (c.otherPair) machine.WriteTextCell(5, 5, 0x2E00 | 'x');
+    if (c.sameColours) {
+      std::array<std::uint8_t, 17> palette = machine.video.Palette();
+      palette[4] = palette[1];
+      machine.video.SetPalette(palette);
+    }
+    const host::FrameSize size = host::RenderedSize(c.dots);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(size.width) * size.height);
+    host::RenderScreen(machine.video, 0, c.dots, frame);
+    const std::string png = host::EncodeScreenPng(machine.video, 0, c.dots);
+    EXPECT_EQ(DepthAndType(png), std::make_pair(c.depth, 3));
+    const Decoded decoded = Decode(png);
+    ASSERT_EQ(decoded.width, size.width);
+    ASSERT_EQ(decoded.height, size.height);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+      ASSERT_EQ(decoded.pixels[i], frame[i] | 0xFF000000u) << "pixel " << i;
+  }
 }
 
 TEST(PngImageTest, TheDepthFollowsTheColoursAndEveryPixelSurvives) {
