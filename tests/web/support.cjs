@@ -75,11 +75,12 @@ async function openBrowser() {
     args: kChromiumFlags, userDataDir: profile });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const errors = [];
-  async function open(query = '') {
+  // query: the page's own address from the '?' on, or a whole address.
+  async function open(query = '', viewport = { width: 1000, height: 720 }) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.setViewport({ width: 1000, height: 720 });
-    await page.goto(base + query);
+    await page.setViewport(viewport);
+    await page.goto(/^[a-z]+:/.test(query) ? query : base + query);
     return page;
   }
   async function close() {
