@@ -611,9 +611,14 @@
     }
   }
 
+  // A date the PC takes, as DOS takes it: 1980 to 2099, and one that exists.
   function parseDate(text) {
     const match = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(text || '');
-    return match ? match.slice(1).map(Number) : null;
+    if (!match) return null;
+    const [year, month, day] = match.slice(1).map(Number);
+    const date = new Date(year, month - 1, day);
+    const exists = date.getMonth() === month - 1 && date.getDate() === day;
+    return exists && year >= 1980 && year <= 2099 ? [year, month, day] : null;
   }
 
   async function runOnce(module, run) {
@@ -755,24 +760,26 @@
       const select = choices[name];
       if ([...select.options].some((option) => option.value === value)) select.value = value;
       else {
-        const values = [...select.options].map((option) => option.value).join(', ');
-        problems.push(`${name}=${value} is not one of ${values}`);
+        const values = [...select.options].map((option) => option.value);
+        problems.push(`Bad ${name}=${value}: it takes ${values.slice(0, -1).join(', ')} or ` +
+          `${values.at(-1)}.`);
       }
     } else if (name === 'invert') {
       if (value === '1' || value === '0') invertBox.checked = value === '1';
-      else problems.push(`invert=${value} is neither 1 nor 0`);
+      else problems.push(`Bad invert=${value}: it takes 1 or 0.`);
     } else if (!['picture', 'date', 'keys'].includes(name)) {
-      problems.push(`the page has no parameter "${name}" (it takes picture, dither, shape, ` +
-        'invert, date and keys)');
+      problems.push(`Unknown parameter "${name}": the page takes picture, dither, shape, ` +
+        'invert, date and keys.');
     }
   }
   // The PC's date, for every run of the page; none: today's.
   const givenDate = params.get('date');
   const runDate = givenDate === null ? null : parseDate(givenDate);
   if (givenDate !== null && !runDate) {
-    problems.push(`date=${givenDate} is not a date as YYYY-MM-DD, so today's is used`);
+    problems.push(`Bad date=${givenDate}: it takes a date as YYYY-MM-DD from 1980 to 2099; ` +
+      'today\'s is used.');
   }
-  const notice = problems.length > 0 ? `${problems.join('; ').replace(/^./, (c) => c.toUpperCase())}.` : '';
+  const notice = problems.join(' ');
   document.body.dataset.shape = aspectSelect.value;
   placeScreen();
 
