@@ -48,5 +48,7 @@ web.test(async (browser) => {
   // Opened from disk the page cannot fetch its module, and says how to serve it.
   const page = await browser.open(`file://${path.resolve(web.webDir(), 'index.html')}`);
   await page.waitForFunction(() => document.body.dataset.state === 'failed', { timeout: 10000 });
-  assert.match((await stateAndStatus(page)).status, /make serve-web/);
+  const shown = await stateAndStatus(page);
+  assert.match(shown.status, /make serve-web/);
+  assert.strictEqual(shown.menu, 'none');
 });

@@ -562,8 +562,13 @@
       `${location.pathname}?${query}${carried ? `#put=${toBase64Url(bytes)}` : ''}`);
   }
 
-  // The Sample menu names what is on screen, a sample or not.
+  // The Sample menu names what is on screen, a sample or not (or nothing).
   function showOnMenu(source) {
+    if (!source) {
+      otherOption.textContent = 'none';
+      sampleSelect.value = '';
+      return;
+    }
     const sample = [...sampleSelect.options].some((option) =>
       option !== otherOption && option.value === source.address);
     otherOption.textContent = source.address ? source.name
@@ -660,6 +665,7 @@
 
   // Nothing runs: the controls are ready for another try.
   function fail(message) {
+    showOnMenu(onScreen && onScreen.source);
     setStatus(message, true);
     document.body.dataset.state = 'failed';
     delete document.body.dataset.exitCode;
@@ -668,14 +674,14 @@
 
   function runSource(sourcePromise, keys = null, notice = '') {
     sourcePromise.then((source) => requestRun({ source, keys, notice }), (error) => {
-      if (onScreen) showOnMenu(onScreen.source);
-      else {
-        otherOption.textContent = 'none';
-        sampleSelect.value = '';
-      }
       const refusal = `That picture cannot be shown: ${error.message}.`;
-      if (onScreen) setStatus(refusal, true);
-      else fail(notice ? `${notice} ${refusal}` : refusal);
+      if (!onScreen) {
+        fail(notice ? `${notice} ${refusal}` : refusal);
+        return;
+      }
+      // What is on screen goes on; the menu names it again.
+      showOnMenu(onScreen.source);
+      setStatus(refusal, true);
     });
   }
 
