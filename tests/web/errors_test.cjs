@@ -3,6 +3,7 @@
 'use strict';
 
 const assert = require('node:assert');
+const fs = require('node:fs');
 const path = require('node:path');
 const web = require('./support.cjs');
 
@@ -11,7 +12,7 @@ const kCases = [
   { query: '?picture=..%252Fsamples%252FSPHERE.PUT', state: 'failed',
     status: /"\.\.\/samples\/SPHERE\.PUT" is not a plain file name/, menu: 'none' },
   { query: '?picture=NOPE.PUT', state: 'ended', menu: 'NOPE.PUT',
-    status: /no picture NOPE\.PUT \(the server answered 404 Not Found\).* exit code 0\./ },
+    status: /no picture NOPE\.PUT \(the server answered 404 Not Found\); the program said so\. .*exit code 0\./ },
   { query: '?pictur=MOON.PUT&dither=floyd&shape=round&invert=yes&date=5.3.1993', state: 'running',
     status: /^Unknown parameter "pictur".* Bad dither=floyd: it takes atkinson, .* Bad shape=round: .* Bad invert=yes: .* Bad date=5\.3\.1993: .* Showing TEST_FT\.PUT$/,
     menu: 'TEST_FT.PUT' },
@@ -44,6 +45,18 @@ web.test(async (browser) => {
     assert.strictEqual((await stateAndStatus(page)).status, 'Showing MOON.PUT', c.query);
     await page.close();
   }
+
+  // A file that is no picture leaves the one on screen running, named in the menu.
+  const notes = path.join(web.scratch(), 'notes.txt');
+  fs.writeFileSync(notes, 'no picture here\n');
+  const running = await browser.open('?date=2024-03-05');
+  await running.waitForFunction(() => document.body.dataset.state === 'running');
+  await (await running.$('#file')).uploadFile(notes);
+  await running.waitForFunction(() => /cannot be shown/.test(
+    document.getElementById('status').textContent), { timeout: 10000 });
+  assert.deepStrictEqual(await stateAndStatus(running), { state: 'running', error: true,
+    menu: 'TEST_FT.PUT',
+    status: 'That picture cannot be shown: not an image the browser can read.' });
 
   // Opened from disk the page cannot fetch its module, and says how to serve it.
   const page = await browser.open(`file://${path.resolve(web.webDir(), 'index.html')}`);

@@ -400,11 +400,11 @@
   const kMaxImageSide = 16384, kMaxImagePixels = 64 * 1024 * 1024, kMaxPictureBytes = 4100;
   const kServeHint = 'This page must come from a web server, not from a file: run ' +
     '"make serve-web" in the source tree and open http://localhost:8000/';
-  // Opened from disk, the browser will not fetch the module: say so, not how it failed.
-  const modulePromise = location.protocol === 'file:' || typeof createPictureTest !== 'function'
-    ? Promise.reject(new Error(location.protocol === 'file:' ? kServeHint : 'picture-test.js did not load'))
+  // Opened from disk, the browser will not fetch the module: the page says
+  // how to serve it rather than how the fetch failed.
+  const modulePromise = location.protocol === 'file:' ? Promise.reject(new Error(kServeHint))
     : createPictureTest({ page, printErr: (text) => console.warn(text) });
-  modulePromise.catch(() => {});
+  modulePromise.catch(() => {});  // each run reports it
 
   function isPictureFile(name) {
     return /\.put$/i.test(name);
@@ -571,8 +571,8 @@
     }
     const sample = [...sampleSelect.options].some((option) =>
       option !== otherOption && option.value === source.address);
-    otherOption.textContent = source.address ? source.name
-      : `uploaded: ${source.imageName || source.name}`;
+    const name = source.imageName || source.name;
+    otherOption.textContent = source.address ? name : `uploaded: ${name}`;
     sampleSelect.value = sample ? source.address : '';
   }
 
@@ -640,10 +640,10 @@
     delete document.body.dataset.exitCode;
     againButton.hidden = true;
     const missing = run.source.missing &&
-      `There is no picture ${run.source.name} (${run.source.missing}), so the program says so.`;
+      `There is no picture ${run.source.name} (${run.source.missing})`;
     const notice = run.notice ? `${run.notice} ` : '';
-    setStatus(notice + (missing || picture.note || `Showing ${picture.name}`),
-      Boolean(notice || missing));
+    setStatus(notice + (missing ? `${missing}; the program says so.`
+      : picture.note || `Showing ${picture.name}`), Boolean(notice || missing));
     if (!document.activeElement || document.activeElement === document.body) screenCanvas.focus();
     reportedThisRun = false;
     const [year, month, day] = runDate || [0, 0, 0];
@@ -652,7 +652,7 @@
       [picture.name, run.keys || '', year, month, day], { async: true });
     const ended = `The program ended with exit code ${exitCode}.`;
     if (reportedThisRun) finish(exitCode);
-    else if (missing) finish(exitCode, `${missing.replace(/says so\.$/, 'said so.')} ${ended}`, true);
+    else if (missing) finish(exitCode, `${missing}; the program said so. ${ended}`, true);
     else finish(exitCode, ended);
   }
 
