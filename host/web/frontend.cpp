@@ -6,6 +6,7 @@
 #include "host/motion_scaler.h"
 #include "host/realtime_frontend.h"
 #include "host/render/blink.h"
+#include "host/script/screen_capture.h"
 #include "host/web/keys.h"
 #include "platform/bios_data.h"
 #include "platform/machine.h"
@@ -60,8 +61,13 @@ class WebFrontend final : public RealTimeFrontend {
   }
 
   void Present(platform::Machine& machine) override {
-    if (presenter_.Update(machine.video, machine.clock.Microseconds())) {
-      page_.ShowFrame(presenter_.Frame(), presenter_.Size());
+    if (!presenter_.Update(machine.video, machine.clock.Microseconds())) return;
+    page_.ShowFrame(presenter_.Frame(), presenter_.Size());
+    // The characters change only with the frame; most new frames are blinks.
+    std::string text = ScreenText(machine);
+    if (text != text_) {
+      text_ = std::move(text);
+      page_.ShowText(text_);
     }
   }
 
@@ -84,6 +90,7 @@ class WebFrontend final : public RealTimeFrontend {
   std::array<bool, 2> buttonsDown_{};
   MotionScaler mouseScaler_;
   FramePresenter presenter_;
+  std::string text_;  // the screen's characters the page has
 };
 
 void WebFrontend::Handle(platform::Machine& machine, const PageEvent& event) {

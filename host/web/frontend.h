@@ -49,6 +49,9 @@ class WebPage {
   virtual void ShowFrame(std::span<const std::uint32_t> pixels, FrameSize size) = 0;
   // 0 is silence.
   virtual void SetTone(std::uint32_t hertz) = 0;
+  // The screen's characters as 25 UTF-8 lines of 80, each time they change,
+  // for screen readers and copying.
+  virtual void ShowText(const std::string& text) = 0;
 };
 
 // The page must outlive the frontend. With a key script, the program's waits

@@ -180,6 +180,13 @@ platform::KeyPress MapWebKey(std::string_view code, std::string_view key, std::u
   return press;
 }
 
+std::vector<std::string_view> MappedWebKeyCodes() {
+  std::vector<std::string_view> codes;
+  codes.reserve(kPlaces.size());
+  for (const Place& place : kPlaces) codes.push_back(place.code);
+  return codes;
+}
+
 platform::ShiftFlags WebShiftState(std::uint16_t modifiers, bool insertOn) {
   auto held = [modifiers](std::uint16_t mask) { return (modifiers & mask) != 0; };
   platform::ShiftKeys keys;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc_keyboard.h"
 
@@ -36,6 +37,9 @@ inline constexpr std::uint16_t kAlt = kLeftAlt | kRightAlt;
 // code and key as in a DOM KeyboardEvent; modifiers: web_modifier bits. A
 // key that types text brings the character of its `key`.
 platform::KeyPress MapWebKey(std::string_view code, std::string_view key, std::uint16_t modifiers);
+
+// The `code` of every key that stands for a key of the PC.
+std::vector<std::string_view> MappedWebKeyCodes();
 
 // The BIOS shift-state bytes for the modifiers held and the locks on;
 // insertOn is the toggle the Ins key flips.

@@ -11,39 +11,6 @@ const web = require('./support.cjs');
 
 const kDate = '2024-03-05';
 
-// Draws an image with tones, edges and transparency, drops it on the page
-// as a PNG file, and returns the PNG's bytes.
-async function dropDrawing(page, name) {
-  const base64 = await page.evaluate(async (fileName) => {
-    const canvas = new OffscreenCanvas(320, 200);
-    const context = canvas.getContext('2d');
-    const gradient = context.createLinearGradient(0, 0, 320, 0);
-    gradient.addColorStop(0, '#000');
-    gradient.addColorStop(1, '#fff');
-    context.fillStyle = gradient;
-    context.fillRect(0, 0, 320, 140);
-    context.fillStyle = '#c04020';
-    context.beginPath();
-    context.arc(110, 90, 60, 0, 2 * Math.PI);
-    context.fill();
-    context.fillStyle = '#30a0ff';
-    context.fillRect(200, 120, 100, 60);
-    const blob = await canvas.convertToBlob({ type: 'image/png' });
-    const file = new File([blob], fileName, { type: 'image/png' });
-    const transfer = new DataTransfer();
-    transfer.items.add(file);
-    const stage = document.getElementById('stage');
-    stage.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true }));
-    stage.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
-      cancelable: true }));
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    let text = '';
-    for (const byte of bytes) text += String.fromCharCode(byte);
-    return btoa(text);
-  }, name);
-  return Buffer.from(base64, 'base64');
-}
-
 // The native program's screen of a picture file, at its first key wait.
 function nativeScreen(dir, picture, shot) {
   assert.strictEqual(web.runNative(dir, [`--date=${kDate}`, `--keys={shot:${shot}}{Enter}`,
@@ -56,7 +23,7 @@ web.test(async (browser) => {
   const page = await browser.open(`?date=${kDate}`);
   await page.waitForFunction(() => document.body.dataset.state === 'running');
 
-  const png = await dropDrawing(page, 'drawing.png');
+  const png = await web.dropDrawing(page, 'drawing.png');
   fs.writeFileSync(path.join(dir, 'drawing.png'), png);
   web.runPutConvert(dir, ['drawing.png', 'DRAWING.PUT']);
   await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'drawing.png.shot.png'));

@@ -1,9 +1,11 @@
 // The page runs the program as the native program runs it: the same screen
-// pixel for pixel, Enter ends it with exit code 0 on the same final screen,
+// pixel for pixel, and the same characters in the screen readers' copy of
+// it, Enter ends it with exit code 0 on the same final screen,
 // "Run again" starts over, and a key script in the address replays a run.
 'use strict';
 
 const assert = require('node:assert');
+const fs = require('node:fs');
 const path = require('node:path');
 const web = require('./support.cjs');
 
@@ -14,12 +16,17 @@ web.test(async (browser) => {
   const dir = web.scratch();
   web.copySample(dir, 'TEST_FT.PUT');
   assert.strictEqual(
-    web.runNative(dir, [`--date=${kDate}`, '--keys={shot:start.png}{Enter}{shot:end.png}']), 0);
+    web.runNative(dir, [`--date=${kDate}`,
+      '--keys={shot:start.png}{text:start.txt}{Enter}{shot:end.png}']), 0);
 
   const page = await browser.open(`?date=${kDate}`);
   await web.expectScreen(page, path.join(dir, 'start.png'));
   let result = await web.waitForScreen(page, 10000);
   assert.strictEqual(result.differing, 0, `start screen differs: ${JSON.stringify(result)}`);
+  const text = fs.readFileSync(path.join(dir, 'start.txt'), 'utf8').replace(/ +$/gm, '');
+  await page.waitForFunction((expected) => document.getElementById('screen-text').textContent ===
+    expected, { timeout: 2000 }, text).catch(() => {});
+  assert.strictEqual(await page.$eval('#screen-text', (copy) => copy.textContent), text);
 
   await page.keyboard.press('Enter');
   const end = await web.waitForEnd(page, 10000);

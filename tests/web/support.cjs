@@ -75,11 +75,12 @@ async function openBrowser() {
     args: kChromiumFlags, userDataDir: profile });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const errors = [];
-  async function open(query = '') {
+  // query: the page's own address from the '?' on, or a whole address.
+  async function open(query = '', viewport = { width: 1000, height: 720 }) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.setViewport({ width: 1000, height: 720 });
-    await page.goto(base + query);
+    await page.setViewport(viewport);
+    await page.goto(/^[a-z]+:/.test(query) ? query : base + query);
     return page;
   }
   async function close() {
@@ -87,7 +88,7 @@ async function openBrowser() {
     server.close();
     assert.deepStrictEqual(errors, [], 'the page threw');
   }
-  return { open, close, base };
+  return { open, close, base, browser };
 }
 
 // Runs the native program in dir; returns its exit status.
@@ -161,6 +162,39 @@ async function waitForScreen(page, timeoutMs, accept = (result) => result.differ
   }
 }
 
+// Draws an image with tones, edges and transparency, drops it on the page
+// as a PNG file, and returns the PNG's bytes.
+async function dropDrawing(page, name) {
+  const base64 = await page.evaluate(async (fileName) => {
+    const canvas = new OffscreenCanvas(320, 200);
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, 320, 0);
+    gradient.addColorStop(0, '#000');
+    gradient.addColorStop(1, '#fff');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, 320, 140);
+    context.fillStyle = '#c04020';
+    context.beginPath();
+    context.arc(110, 90, 60, 0, 2 * Math.PI);
+    context.fill();
+    context.fillStyle = '#30a0ff';
+    context.fillRect(200, 120, 100, 60);
+    const blob = await canvas.convertToBlob({ type: 'image/png' });
+    const file = new File([blob], fileName, { type: 'image/png' });
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    const stage = document.getElementById('stage');
+    stage.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true }));
+    stage.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+      cancelable: true }));
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text);
+  }, name);
+  return Buffer.from(base64, 'base64');
+}
+
 async function waitForEnd(page, timeoutMs) {
   await page.waitForFunction(() => document.body.dataset.state === 'ended',
     { timeout: timeoutMs });
@@ -185,4 +219,4 @@ function test(body) {
 }
 
 module.exports = { test, scratch, runNative, runPutConvert, copySample, expectScreen,
-  compareInPage, waitForScreen, waitForEnd, serve, kChromium, kChromiumFlags, webDir };
+  compareInPage, waitForScreen, waitForEnd, dropDrawing, serve, kChromium, kChromiumFlags, webDir };

@@ -28,6 +28,8 @@ EM_JS(void, pt_page_show_frame, (const void* pixels, int width, int height), {
 
 EM_JS(void, pt_page_tone, (int hertz), { Module.page.setTone(hertz); });
 
+EM_JS(void, pt_page_text, (const char* text), { Module.page.showText(UTF8ToString(text)); });
+
 EM_JS(void, pt_page_report, (const char* message), { Module.page.report(UTF8ToString(message)); });
 
 namespace host {
@@ -86,6 +88,10 @@ void BrowserPage::ShowFrame(std::span<const std::uint32_t> pixels, FrameSize siz
 
 void BrowserPage::SetTone(std::uint32_t hertz) {
   pt_page_tone(static_cast<int>(hertz));
+}
+
+void BrowserPage::ShowText(const std::string& text) {
+  pt_page_text(text.c_str());
 }
 
 void ReportToPage(const std::string& message) {

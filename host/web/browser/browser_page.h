@@ -12,6 +12,7 @@ class BrowserPage final : public WebPage {
   std::vector<PageEvent> TakeEvents(std::chrono::milliseconds timeout) override;
   void ShowFrame(std::span<const std::uint32_t> pixels, FrameSize size) override;
   void SetTone(std::uint32_t hertz) override;
+  void ShowText(const std::string& text) override;
 };
 
 // One line for the page to show, such as why a run could not start.

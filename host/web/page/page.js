@@ -2,9 +2,12 @@
 // WebAssembly module, draws the frames the module renders, plays the
 // speaker's tones, and starts a run for each picture it is given.
 //
-// URL parameters: picture=NAME (a sample, or a file or image at that address
-// relative to samples/), date=YYYY-MM-DD, keys=SCRIPT (a key script, replayed
-// by the run the link starts and by "Run again").
+// The address follows what is on screen, so a copy of it shows the same:
+// picture=NAME (a sample, or a file or image at that address relative to
+// samples/), dither=NAME, shape=4:3|square, invert=1, date=YYYY-MM-DD,
+// keys=SCRIPT (a key script, replayed by the run the link starts and by "Run
+// again"); a picture from elsewhere (an upload, a drop, an image made a
+// picture) goes along whole, base64url in the fragment: #put=DATA.
 'use strict';
 
 (() => {
@@ -17,8 +20,11 @@
   const ditherSelect = $('dither');
   const aspectSelect = $('aspect');
   const sampleSelect = $('sample');
+  const otherOption = $('other');
+  const invertBox = $('invert');
   const muteButton = $('mute');
   const dropHint = $('drop-hint');
+  const screenText = $('screen-text');
   const params = new URLSearchParams(location.search);
 
   // What the page measured, for benchmarks and tests.
@@ -123,7 +129,9 @@
 
   new ResizeObserver(placeScreen).observe($('stage'));
   aspectSelect.addEventListener('change', () => {
+    document.body.dataset.shape = aspectSelect.value;
     placeScreen();
+    followInAddress();
     screenCanvas.focus();
   });
 
@@ -286,6 +294,77 @@
     if (document.pointerLockElement !== screenCanvas) post(kMouseReleased);
   });
 
+  // ---- A touch screen: a tap on the screen is the mouse's left button, held
+  // long enough for the program's polling to see it go down and up; the keys
+  // under the screen type as the keyboard's own.
+  const kTapHoldMs = 100;
+  let tapStarted = 0;
+  screenCanvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'mouse') return;
+    event.preventDefault();  // no mouse events after it, so no pointer lock
+    screenCanvas.focus();
+    tapStarted = performance.now();
+    post(kMouseButton, { button: 0, down: true });
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    screenCanvas.addEventListener(type, (event) => {
+      if (event.pointerType === 'mouse' || !tapStarted) return;
+      const wait = Math.max(0, tapStarted + kTapHoldMs - performance.now());
+      tapStarted = 0;
+      setTimeout(() => post(kMouseButton, { button: 0, down: false }), wait);
+    });
+  }
+
+  function pressKey(code, key) {
+    post(kKeyDown, { code, key });
+    post(kKeyUp, {});
+  }
+  const touchKeys = $('touch-keys');
+  // A key's button keeps the focus where it was.
+  touchKeys.addEventListener('pointerdown', (event) => event.preventDefault());
+  touchKeys.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button) pressKey(button.dataset.code, button.dataset.key);
+  });
+
+  // The keys the program's hint line names beyond the ones always there.
+  const kHintKeys = { Tab: 'Tab', Ins: 'Insert', Del: 'Delete', Home: 'Home', End: 'End',
+    PgUp: 'PageUp', PgDn: 'PageDown', Backspace: 'Backspace' };
+  for (let number = 1; number <= 10; ++number) kHintKeys[`F${number}`] = `F${number}`;
+  let hintKeysShown = '';
+
+  function showHintKeys(text) {
+    const hint = text.split('\n').find((line) => /\b(enter|esc)\b/i.test(line)) || '';
+    const names = [...new Set(hint.match(/\b(F10|F[1-9]|Tab|Ins|Del|Home|End|PgUp|PgDn|Backspace)\b/g))];
+    if (names.join() === hintKeysShown) return;
+    hintKeysShown = names.join();
+    $('hint-keys').replaceChildren(...names.map((name) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.dataset.code = button.dataset.key = kHintKeys[name];
+      return button;
+    }));
+  }
+
+  // ---- The screen's text, for screen readers and copying, at most a few
+  // times a second however fast the screen changes.
+  const kTextEveryMs = 400;
+  let latestText = '';
+  let textTimer = 0;
+  let textShownAt = -kTextEveryMs;
+
+  function showText(text) {
+    latestText = text;
+    if (textTimer) return;
+    textTimer = setTimeout(() => {
+      textTimer = 0;
+      textShownAt = performance.now();
+      screenText.textContent = latestText.replace(/ +$/gm, '');
+      showHintKeys(latestText);
+    }, Math.max(0, textShownAt + kTextEveryMs - performance.now()));
+  }
+
   // ---- What the module calls.
   const page = {
     waitForEvents(milliseconds, resume) {
@@ -300,6 +379,7 @@
       return events.shift();
     },
     showFrame,
+    showText,
     setTone(hertz) {
       speaker.set(hertz);
     },
@@ -318,15 +398,39 @@
   // is an image, decoded by the browser and made a picture by put-convert's
   // own code with its default settings and the dithering chosen.
   const kMaxImageSide = 16384, kMaxImagePixels = 64 * 1024 * 1024, kMaxPictureBytes = 4100;
-  const modulePromise = createPictureTest({ page, printErr: (text) => console.warn(text) });
+  const kServeHint = 'This page must come from a web server, not from a file: run ' +
+    '"make serve-web" in the source tree and open http://localhost:8000/';
+  // Opened from disk, the browser will not fetch the module: the page says
+  // how to serve it rather than how the fetch failed.
+  const modulePromise = location.protocol === 'file:' ? Promise.reject(new Error(kServeHint))
+    : createPictureTest({ page, printErr: (text) => console.warn(text) });
+  modulePromise.catch(() => {});  // each run reports it
 
   function isPictureFile(name) {
     return /\.put$/i.test(name);
   }
 
+  // What may not stand in a file's name: a path's separators, and what no
+  // file system takes.
+  const kNotInName = /[/\\:*?"<>|\x00-\x1f\x7f]/;
+
+  // The name the program opens a picture from an address by: a plain file
+  // name, never a path out of the folder its files are in.
+  function plainName(name) {
+    if (name.length === 0 || name.length > 64 || kNotInName.test(name) || /^\.+$/.test(name)) {
+      throw new Error(`"${name}" is not a plain file name`);
+    }
+    return name;
+  }
+
+  // A file's own name made plain, for the program to open it by.
+  function safeName(name) {
+    return name.replace(new RegExp(kNotInName.source, 'g'), '_').slice(-64) || 'PICTURE.PUT';
+  }
+
   function pictureName(imageName) {
     const stem = imageName.replace(/\.[^.]*$/, '') || 'PICTURE';
-    return `${stem.toUpperCase()}.PUT`;
+    return safeName(`${stem.toUpperCase()}.PUT`);
   }
 
   async function decodeImage(blob) {
@@ -352,15 +456,15 @@
     return { width, height, rgba: context.getImageData(0, 0, width, height).data };
   }
 
-  function convert(module, image, dither) {
+  function convert(module, image, dither, invert) {
     const rgba = module._malloc(image.rgba.length);
     const out = module._malloc(kMaxPictureBytes);
     const text = module._malloc(512);
     try {
       module.HEAPU8.set(image.rgba, rgba);
       const size = module.ccall('pt_convert', 'number',
-        ['number', 'number', 'number', 'string', 'number', 'number', 'number'],
-        [rgba, image.width, image.height, dither, out, text, 512]);
+        ['number', 'number', 'number', 'string', 'number', 'number', 'number', 'number'],
+        [rgba, image.width, image.height, dither, invert ? 1 : 0, out, text, 512]);
       const line = module.UTF8ToString(text);
       if (size < 0) throw new Error(line);
       return { bytes: module.HEAPU8.slice(out, out + size), summary: line };
@@ -373,17 +477,24 @@
 
   // Where a run's picture comes from: a picture file's bytes (none when there
   // is no such file), or an image decoded by the browser, made a picture by
-  // the module only between runs, while no run is waiting inside it.
+  // the module only between runs, while no run is waiting inside it. A
+  // picture from an address keeps it, for links; the others travel whole.
   async function sourceFromFile(file) {
     if (isPictureFile(file.name)) {
-      return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+      return { name: safeName(file.name), bytes: new Uint8Array(await file.arrayBuffer()) };
     }
     const image = await decodeImage(file);
     return { name: pictureName(file.name), imageName: file.name, image };
   }
 
   async function sourceFromAddress(address) {
-    const name = decodeURIComponent(address.split(/[/?#]/).filter(Boolean).pop() || address);
+    let name;
+    try {
+      name = decodeURIComponent(address.split(/[/?#]/).filter(Boolean).pop() || address);
+    } catch (error) {
+      name = address;
+    }
+    plainName(name);
     const url = new URL(address, new URL('samples/', location.href));
     let response;
     try {
@@ -391,18 +502,78 @@
     } catch (error) {
       response = null;
     }
-    // A picture that is not there is the program's to report.
-    if (!response || !response.ok) return { name, bytes: null };
+    // A picture that is not there is the program's to report; the page says why.
+    if (!response || !response.ok) {
+      const why = response ? `the server answered ${response.status} ${response.statusText}`
+        : 'it could not be fetched';
+      return { name, address, bytes: null, missing: why.trim() };
+    }
     const blob = await response.blob();
-    return sourceFromFile(new File([blob], name));
+    return { ...await sourceFromFile(new File([blob], name)), address };
+  }
+
+  function toBase64Url(bytes) {
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function sourceFromLink(address, data) {
+    const name = plainName(address);
+    let text;
+    try {
+      if (!/^[\w-]*$/.test(data)) throw new Error();
+      text = atob(data.replace(/-/g, '+').replace(/_/g, '/'));
+    } catch (error) {
+      throw new Error('the link\'s picture is damaged (#put= is not base64url)');
+    }
+    return { name, bytes: Uint8Array.from(text, (c) => c.charCodeAt(0)) };
   }
 
   function pictureOf(module, source) {
     if (!source.image) return source;
-    const { bytes, summary } = convert(module, source.image, ditherSelect.value);
-    const label = ditherSelect.selectedOptions[0].textContent;
+    const invert = invertBox.checked;
+    const { bytes, summary } = convert(module, source.image, ditherSelect.value, invert);
+    const label = ditherSelect.selectedOptions[0].textContent + (invert ? ', inverted' : '');
     return { name: source.name, bytes,
       note: `${source.imageName} → ${source.name}: ${summary}, ${label} dithering` };
+  }
+
+  // ---- The address: what is on screen, so that a copy of it shows it again.
+  let onScreen = null;
+
+  function today() {
+    const now = new Date();
+    return [now.getFullYear(), now.getMonth() + 1, now.getDate()];
+  }
+
+  function followInAddress() {
+    if (!onScreen) return;
+    const { source, bytes, keys } = onScreen;
+    const query = new URLSearchParams({ picture: source.address || source.name });
+    if (ditherSelect.value !== 'atkinson') query.set('dither', ditherSelect.value);
+    if (aspectSelect.value !== '4:3') query.set('shape', aspectSelect.value);
+    if (invertBox.checked) query.set('invert', '1');
+    const [year, month, day] = runDate || today();
+    query.set('date', `${year}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`);
+    if (keys) query.set('keys', keys);
+    const carried = !source.address && bytes && bytes.length <= kMaxPictureBytes;
+    history.replaceState(null, '',
+      `${location.pathname}?${query}${carried ? `#put=${toBase64Url(bytes)}` : ''}`);
+  }
+
+  // The Sample menu names what is on screen, a sample or not (or nothing).
+  function showOnMenu(source) {
+    if (!source) {
+      otherOption.textContent = 'none';
+      sampleSelect.value = '';
+      return;
+    }
+    const sample = [...sampleSelect.options].some((option) =>
+      option !== otherOption && option.value === source.address);
+    const name = source.imageName || source.name;
+    otherOption.textContent = source.address ? name : `uploaded: ${name}`;
+    sampleSelect.value = sample ? source.address : '';
   }
 
   // ---- Runs, one at a time: a new picture ends the run on the screen as a
@@ -412,8 +583,6 @@
   let running = false;
   let lastRun = null;
   let reportedThisRun = false;
-  // The PC's date, for every run of the page.
-  const startDate = params.get('date');
 
   function requestRun(run) {
     pending = run;
@@ -426,84 +595,143 @@
 
   async function runPending() {
     running = true;
-    const module = await modulePromise;
-    while (pending) {
-      const run = pending;
-      pending = null;
-      lastRun = run;
-      let picture;
-      try {
-        picture = pictureOf(module, run.source);
-      } catch (error) {
-        setStatus(`That picture cannot be shown: ${error.message}`, true);
-        continue;
+    try {
+      const module = await modulePromise;
+      while (pending) {
+        const run = pending;
+        pending = null;
+        lastRun = run;
+        try {
+          await runOnce(module, run);
+        } catch (error) {
+          fail(`That picture cannot be shown: ${error.message}.`);
+        }
       }
-      await runOnce(module, picture, run.keys);
+    } catch (error) {
+      pending = null;
+      fail(error.message === kServeHint ? `${kServeHint}.`
+        : `The program could not be loaded: ${error.message}.`);
+    } finally {
+      running = false;
     }
-    running = false;
   }
 
+  // A date the PC takes, as DOS takes it: 1980 to 2099, and one that exists.
   function parseDate(text) {
     const match = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(text || '');
-    return match ? match.slice(1).map(Number) : null;
+    if (!match) return null;
+    const [year, month, day] = match.slice(1).map(Number);
+    const date = new Date(year, month - 1, day);
+    const exists = date.getMonth() === month - 1 && date.getDate() === day;
+    return exists && year >= 1980 && year <= 2099 ? [year, month, day] : null;
   }
 
-  async function runOnce(module, picture, keys) {
+  async function runOnce(module, run) {
+    const picture = pictureOf(module, run.source);
     for (const name of module.FS.readdir('/')) {
       if (isPictureFile(name)) module.FS.unlink(`/${name}`);
     }
-    if (picture.bytes) module.FS.writeFile(`/${picture.name}`, picture.bytes);
-    let date = [0, 0, 0];
-    if (startDate !== null) {
-      date = parseDate(startDate);
-      if (!date) {
-        finish(2, `The date must be given as YYYY-MM-DD, not "${startDate}".`);
-        return;
-      }
-    }
+    if (picture.bytes) module.FS.writeFile(`/${plainName(picture.name)}`, picture.bytes);
+    onScreen = { source: run.source, bytes: picture.bytes, keys: run.keys };
+    showOnMenu(run.source);
+    followInAddress();
     events.length = 0;
     document.body.dataset.state = 'running';
     delete document.body.dataset.exitCode;
     againButton.hidden = true;
-    setStatus(picture.note || `Showing ${picture.name}`);
+    const missing = run.source.missing &&
+      `There is no picture ${run.source.name} (${run.source.missing})`;
+    const notice = run.notice ? `${run.notice} ` : '';
+    setStatus(notice + (missing ? `${missing}; the program says so.`
+      : picture.note || `Showing ${picture.name}`), Boolean(notice || missing));
     if (!document.activeElement || document.activeElement === document.body) screenCanvas.focus();
     reportedThisRun = false;
+    const [year, month, day] = runDate || [0, 0, 0];
     const exitCode = await module.ccall('pt_run', 'number',
       ['string', 'string', 'number', 'number', 'number'],
-      [picture.name, keys || '', date[0], date[1], date[2]], { async: true });
-    finish(exitCode, reportedThisRun ? null : `The program ended with exit code ${exitCode}.`);
+      [picture.name, run.keys || '', year, month, day], { async: true });
+    const ended = `The program ended with exit code ${exitCode}.`;
+    if (reportedThisRun) finish(exitCode);
+    else if (missing) finish(exitCode, `${missing}; the program said so. ${ended}`, true);
+    else finish(exitCode, ended);
   }
 
-  function finish(exitCode, message) {
-    if (message) setStatus(message, exitCode === 2);
+  function finish(exitCode, message = null, error = exitCode === 2) {
+    if (message) setStatus(message, error);
     document.body.dataset.state = 'ended';
     document.body.dataset.exitCode = String(exitCode);
     againButton.hidden = false;
   }
 
-  function runSource(sourcePromise, keys = null) {
-    sourcePromise.then((source) => requestRun({ source, keys }),
-      (error) => setStatus(`That picture cannot be shown: ${error.message}`, true));
+  // Nothing runs: the controls are ready for another try.
+  function fail(message) {
+    showOnMenu(onScreen && onScreen.source);
+    setStatus(message, true);
+    document.body.dataset.state = 'failed';
+    delete document.body.dataset.exitCode;
+    againButton.hidden = !lastRun;
+  }
+
+  function runSource(sourcePromise, keys = null, notice = '') {
+    sourcePromise.then((source) => requestRun({ source, keys, notice }), (error) => {
+      const refusal = `That picture cannot be shown: ${error.message}.`;
+      if (!onScreen) {
+        fail(notice ? `${notice} ${refusal}` : refusal);
+        return;
+      }
+      // What is on screen goes on; the menu names it again.
+      showOnMenu(onScreen.source);
+      setStatus(refusal, true);
+    });
   }
 
   againButton.addEventListener('click', () => {
-    if (lastRun) requestRun(lastRun);
+    if (lastRun) requestRun({ ...lastRun, notice: '' });
     screenCanvas.focus();
   });
   sampleSelect.addEventListener('change', () => {
     runSource(sourceFromAddress(sampleSelect.value));
     screenCanvas.focus();
   });
-  ditherSelect.addEventListener('change', () => {
-    // A picture made from an image is made again with the dithering chosen.
-    if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
-    screenCanvas.focus();
-  });
+  // A picture made from an image is made again with the settings chosen.
+  for (const control of [ditherSelect, invertBox]) {
+    control.addEventListener('change', () => {
+      if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
+      else followInAddress();
+      screenCanvas.focus();
+    });
+  }
   $('file').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     if (file) runSource(sourceFromFile(file));
     screenCanvas.focus();
+  });
+
+  const copyButton = $('copy-link');
+  function copyBySelection(text) {
+    const field = document.createElement('textarea');
+    field.value = text;
+    document.body.append(field);
+    field.select();
+    const copied = document.execCommand('copy');
+    field.remove();
+    return copied;
+  }
+  copyButton.addEventListener('click', async () => {
+    const link = location.href;
+    let copied = true;
+    try {
+      await navigator.clipboard.writeText(link);
+    } catch (error) {
+      copied = copyBySelection(link);
+    }
+    if (!copied) {
+      setStatus('The link could not be copied: copy it from the address bar.', true);
+      return;
+    }
+    copyButton.textContent = 'Link copied';
+    setTimeout(() => { copyButton.textContent = 'Copy link'; }, 2000);
   });
 
   let dragDepth = 0;
@@ -528,11 +756,42 @@
     screenCanvas.focus();
   });
 
-  modulePromise.catch((error) => setStatus(`The program could not be loaded: ${error}`, true));
-  placeScreen();
-  const address = params.get('picture') || 'TEST_FT.PUT';
-  if ([...sampleSelect.options].some((option) => option.value === address)) {
-    sampleSelect.value = address;
+  // ---- The address the page was opened with. A parameter the page does
+  // not know or a value it does not take is named, and the run goes on
+  // without it.
+  const problems = [];
+  const choices = { dither: ditherSelect, shape: aspectSelect };
+  for (const [name, value] of params) {
+    if (name in choices) {
+      const select = choices[name];
+      if ([...select.options].some((option) => option.value === value)) select.value = value;
+      else {
+        const values = [...select.options].map((option) => option.value);
+        problems.push(`Bad ${name}=${value}: it takes ${values.slice(0, -1).join(', ')} or ` +
+          `${values.at(-1)}.`);
+      }
+    } else if (name === 'invert') {
+      if (value === '1' || value === '0') invertBox.checked = value === '1';
+      else problems.push(`Bad invert=${value}: it takes 1 or 0.`);
+    } else if (!['picture', 'date', 'keys'].includes(name)) {
+      problems.push(`Unknown parameter "${name}": the page takes picture, dither, shape, ` +
+        'invert, date and keys.');
+    }
   }
-  runSource(sourceFromAddress(address), params.get('keys'));
+  // The PC's date, for every run of the page; none: today's.
+  const givenDate = params.get('date');
+  const runDate = givenDate === null ? null : parseDate(givenDate);
+  if (givenDate !== null && !runDate) {
+    problems.push(`Bad date=${givenDate}: it takes a date as YYYY-MM-DD from 1980 to 2099; ` +
+      'today\'s is used.');
+  }
+  const notice = problems.join(' ');
+  document.body.dataset.shape = aspectSelect.value;
+  placeScreen();
+
+  const address = params.get('picture') || 'TEST_FT.PUT';
+  const carried = new URLSearchParams(location.hash.slice(1)).get('put');
+  const firstSource = carried === null ? sourceFromAddress(address)
+    : new Promise((resolve) => resolve(sourceFromLink(address, carried)));
+  runSource(firstSource, params.get('keys'), notice);
 })();

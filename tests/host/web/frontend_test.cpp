@@ -33,12 +33,14 @@ class FakePage final : public host::WebPage {
     EXPECT_EQ(pixels.size(), static_cast<std::size_t>(size.width) * size.height);
   }
   void SetTone(std::uint32_t hertz) override { tones.push_back(hertz); }
+  void ShowText(const std::string& text) override { texts.push_back(text); }
 
   std::deque<std::vector<PageEvent>> batches;
   std::vector<milliseconds> waits;
   int frames = 0;
   host::FrameSize lastFrameSize;
   std::vector<std::uint32_t> tones;
+  std::vector<std::string> texts;
 };
 
 PageEvent KeyDown(const char* code, const char* key, std::uint16_t modifiers = 0) {
@@ -91,6 +93,22 @@ TEST_F(WebFrontendTest, AFrameGoesToThePageOnlyWhenTheScreenChanged) {
   machine.WriteTextCell(0, 0, 0x1F41);
   frontend->InputRequested(machine, platform::InputRequest::kWait);
   EXPECT_EQ(page.frames, 2);
+}
+
+TEST_F(WebFrontendTest, TheTextGoesToThePageOnlyWhenACharacterChanged) {
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
+  ASSERT_EQ(page.texts.size(), 1u);
+  EXPECT_EQ(page.texts[0].size(), 25u * 81u);
+  // A new colour or a blink of the cursor is a new frame, not new text.
+  machine.WriteTextCell(0, 0, 0x1F20);
+  machine.clock.AdvanceTo(300'000);
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
+  EXPECT_GT(page.frames, 1);
+  EXPECT_EQ(page.texts.size(), 1u);
+  machine.WriteTextCell(79, 24, 0x07E0);  // CP866 E0h: р
+  frontend->InputRequested(machine, platform::InputRequest::kWait);
+  ASSERT_EQ(page.texts.size(), 2u);
+  EXPECT_EQ(page.texts[1].substr(page.texts[1].size() - 3), "р\n");
 }
 
 TEST_F(WebFrontendTest, AnIdleWaitSleepsUntilTheCursorTurnsAndNoLonger) {
