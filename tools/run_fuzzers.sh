@@ -12,8 +12,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${2:-build-fuzz}
 case $build in /*) ;; *) build=$root/$build ;; esac
-fuzzers="picture-file-fuzz demo-playback-fuzz key-script-fuzz screen-image-fuzz
-terminal-input-fuzz window-stream-fuzz put-convert-fuzz"
+# Each with the longest input worth trying: one byte past the largest the
+# program takes where there is one (a picture holds 4100 bytes, a screen
+# 4000), a few reads' worth of terminal input, images big enough for many
+# chunks and scans. Inputs may reach that length from the start
+# (-len_control=0) instead of growing towards it over hours.
+fuzzers="picture-file-fuzz:4101 demo-playback-fuzz:4096 key-script-fuzz:4096 screen-image-fuzz:4001
+terminal-input-fuzz:16384 window-stream-fuzz:8192 put-convert-fuzz:65536 image-source-fuzz:65536"
 
 # Libraries that keep memory for the life of the process are no finding.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
@@ -23,7 +28,9 @@ rm -rf "$work"
 mkdir -p "$work"
 failed=0
 printf '%-20s %8s %10s %10s %8s %8s  %s\n' fuzzer seconds inputs inputs/s edges features result
-for fuzzer in $fuzzers; do
+for entry in $fuzzers; do
+  fuzzer=${entry%%:*}
+  max_len=${entry#*:}
   binary=$build/tests/fuzz/$fuzzer
   if [ ! -x "$binary" ]; then
     printf '%-20s not built\n' "$fuzzer"
@@ -38,7 +45,7 @@ for fuzzer in $fuzzers; do
   log=$work/$fuzzer/log.txt
   start=$(date +%s)
   # The fuzzers that run the program work in a folder of their own under TMPDIR.
-  if TMPDIR=$work/$fuzzer/tmp "$binary" -max_total_time="$seconds" -print_final_stats=1 \
+  if TMPDIR=$work/$fuzzer/tmp "$binary" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -print_final_stats=1 \
       -timeout=30 -artifact_prefix="$work/$fuzzer/" "$corpus" >"$log" 2>&1; then
     result=clean
   else
