@@ -37,6 +37,15 @@ read -r number <display.fifo || true
 [ -n "$number" ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
 export DISPLAY=":$number"
 
+# Seen from outside as well: when the X server first shows the program's
+# drawing (more than a blank screen's cursor), the time a person sees it.
+watcher=
+if cc -O2 "$root/bench/first_content.c" -lX11 -o first_content 2>/dev/null; then
+  ./first_content 2000 >seen.txt &
+  watcher=$!
+  for _ in $(seq 100); do grep -q ready seen.txt && break; sleep 0.02; done
+fi
+
 started=$(date +%s.%N)
 PT_TRACE_PRESENT=1 SDL_AUDIODRIVER=dummy "$binary" --display=window "$@" TEST_FT.PUT \
   2>stderr.txt &
@@ -48,6 +57,17 @@ done
 shown=$(sed -n 's/.*first frame shown at //p' stderr.txt)
 [ -n "$shown" ] || { echo "no frame was shown" >&2; cat stderr.txt >&2; exit 1; }
 echo "first frame: $(awk "BEGIN { printf \"%.0f\", ($shown - $started) * 1000 }") ms after start (goal: at most 150)"
+for _ in $(seq 100); do
+  grep -q "first content shown" stderr.txt 2>/dev/null && break
+  sleep 0.05
+done
+if [ -n "$watcher" ] && wait "$watcher"; then
+  seen=$(sed -n 2p seen.txt)
+  echo "first frame with content on the X server: $(awk "BEGIN { printf \"%.0f\", ($seen - $started) * 1000 }") ms after start (goal: at most 60)"
+fi
+content=$(sed -n 's/.*first content shown at //p' stderr.txt)
+[ -n "$content" ] &&
+  echo "first frame with content, traced: $(awk "BEGIN { printf \"%.0f\", ($content - $started) * 1000 }") ms after start (goal: at most 60)"
 renderer=$(sed -n 's/.*renderer: //p' stderr.txt)
 [ -n "$renderer" ] && echo "renderer: $renderer"
 

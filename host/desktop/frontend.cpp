@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,7 @@ class WindowFrontend final : public RealTimeFrontend {
 
   FramePresenter presenter_;
   bool everShown_ = false;
+  bool contentShown_ = false;  // traced only
   bool redraw_ = false;
   bool deferred_ = false;  // a frame may be waiting for the display's next refresh
   std::chrono::steady_clock::time_point lastShown_{};
@@ -170,6 +172,16 @@ void WindowFrontend::TraceFrame() {
   if (!tracing_) return;
   if (!everShown_) std::fprintf(stderr, "picture-test: renderer: %s\n", screen_->RendererName());
   Trace(everShown_ ? "frame shown" : "first frame shown");
+  // The first frame a person sees the program in: more lit than a blank
+  // start screen's cursor.
+  if (!contentShown_) {
+    const auto frame = presenter_.Frame();
+    constexpr std::ptrdiff_t kCursorPixels = 9 * 16;
+    contentShown_ = std::count_if(frame.begin(), frame.end(), [](std::uint32_t pixel) {
+                      return (pixel & 0x00FFFFFFu) != 0;
+                    }) > kCursorPixels;
+    if (contentShown_) Trace("first content shown");
+  }
 }
 
 void WindowFrontend::Trace(const char* what) const {

@@ -115,8 +115,10 @@ const char* WindowScreen::RendererName() const {
 void WindowScreen::Show(std::span<const std::uint32_t> pixels) {
   SDL_UpdateTexture(frameTexture_.get(), nullptr, pixels.data(),
                     frame_.width * static_cast<int>(sizeof(std::uint32_t)));
-  Draw();
+  // Shown before the first drawing: an unmapped window keeps none of what is
+  // drawn in it, and would stay black until the next frame.
   if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) != 0) SDL_ShowWindow(window_.get());
+  Draw();
 }
 
 void WindowScreen::Redraw() {
