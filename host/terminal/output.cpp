@@ -1,5 +1,7 @@
 #include "host/terminal/output.h"
 
+#include <vector>
+
 #include "platform/cp866.h"
 
 namespace host {
@@ -14,7 +16,59 @@ CellColours ColoursOf(const TerminalCell& cell) {
   return {cell.foreground, cell.background, cell.blink};
 }
 
+// What of a cell's colours can be seen: a space shows no ink, so neither its
+// foreground nor blinking; a full block, steady, shows no paper.
+struct Seen {
+  bool foreground = true, background = true, blink = true;
+};
+
+Seen SeenOf(const TerminalCell& cell) {
+  if (cell.character == U' ' || cell.character == U'\u00A0') return {false, true, false};
+  if (cell.character == U'\u2588' && !cell.blink) return {true, false, true};
+  return {};
+}
+
 }  // namespace
+
+bool ScreenWriter::Join(PenNeed& need, const TerminalCell& cell) const {
+  const Seen seen = SeenOf(cell);
+  if ((seen.foreground && need.foreground && !SameColour(*need.foreground, cell.foreground)) ||
+      (seen.background && need.background && !SameColour(*need.background, cell.background)) ||
+      (seen.blink && need.blink && *need.blink != cell.blink)) {
+    return false;
+  }
+  if (seen.foreground && !need.foreground) need.foreground = cell.foreground;
+  if (seen.background && !need.background) need.background = cell.background;
+  if (seen.blink && !need.blink) need.blink = cell.blink;
+  return true;
+}
+
+bool ScreenWriter::Meets(const CellColours& pen, const PenNeed& need) const {
+  return (!need.foreground || SameColour(*need.foreground, pen.foreground)) &&
+         (!need.background || SameColour(*need.background, pen.background)) &&
+         (!need.blink || *need.blink == pen.blink);
+}
+
+bool ScreenWriter::SameColour(platform::Rgb a, platform::Rgb b) const {
+  switch (mode_) {
+    case ColourMode::TrueColour:
+      return a == b;
+    case ColourMode::Indexed256:
+      return a == b || NearestIndexed(a) == NearestIndexed(b);
+    case ColourMode::Palette16:
+      return a == b || NearestAnsi16(a) == NearestAnsi16(b);
+    case ColourMode::Mono:
+      break;
+  }
+  return a == b;
+}
+
+bool ScreenWriter::LooksTheSameWith(const TerminalCell& cell, const CellColours& pen) const {
+  const Seen seen = SeenOf(cell);
+  return (!seen.foreground || SameColour(cell.foreground, pen.foreground)) &&
+         (!seen.background || SameColour(cell.background, pen.background)) &&
+         (!seen.blink || cell.blink == pen.blink);
+}
 
 void ScreenWriter::MoveTo(int column, int row, std::string& out) {
   if (column == column_ && row == row_) return;
@@ -22,14 +76,28 @@ void ScreenWriter::MoveTo(int column, int row, std::string& out) {
     // A short hop is cheaper as the cells themselves, already shown.
     const int at = row * platform::kScreenColumns;
     bool samePen = pen_.has_value();
-    for (int c = column_; c < column && samePen; ++c) samePen = ColoursOf(shown_[at + c]) == *pen_;
+    for (int c = column_; c < column && samePen; ++c)
+      samePen = LooksTheSameWith(shown_[at + c], *pen_);
     if (samePen) {
       for (int c = column_; c < column; ++c) platform::AppendUtf8(out, shown_[at + c].character);
       column_ = column;
       return;
     }
   }
-  AppendCursorTo(out, view_, column, row);
+  // Within the view, a move down one row, or back to the row's start, is
+  // shorter as the control characters than as a position; a move forward
+  // along the row is shorter by count.
+  std::string move;
+  if (row_ >= 0 && (row == row_ || row == row_ + 1)) {
+    const int from = row == row_ && column_ >= 0 && column >= column_ ? column_ : 0;
+    if (from == 0 && (column_ != 0 || row != row_)) move += '\r';
+    if (row == row_ + 1) move += '\n';
+    if (column > from)
+      move += "\x1b[" + (column - from > 1 ? std::to_string(column - from) : "") + 'C';
+  }
+  std::string position;
+  AppendCursorTo(position, view_, column, row);
+  out += !move.empty() && move.size() < position.size() ? move : position;
   column_ = column;
   row_ = row;
 }
@@ -50,34 +118,49 @@ void ScreenWriter::SetPen(const TerminalCell& cell, std::string& out) {
     SetMonoPen(cell, out);
     return;
   }
+  PenNeed need;
+  Join(need, cell);
+  SetPen(need, ColoursOf(cell), out);
+}
+
+void ScreenWriter::SetPen(const PenNeed& need, const CellColours& otherwise, std::string& out) {
   // Parameters go straight into out; a pen that needs none takes the
-  // introducer back out again.
+  // introducer back out again. What no cell needs stays as the pen has it,
+  // so the cells around may need no change either; after a reset it is set
+  // anyway, as `otherwise` has it.
   const std::size_t start = out.size();
   out += "\x1b[";
   const std::size_t first = out.size();
   auto separate = [&out, first] {
     if (out.size() > first) out += ';';
   };
+  CellColours pen = pen_ ? *pen_ : otherwise;
+  const bool blink = need.blink.value_or(pen.blink);
   if (!pen_) {
     out += '0';
-    if (cell.blink) out += ";5";
-  } else if (cell.blink != pen_->blink) {
-    out += cell.blink ? "5" : "25";
+    if (blink) out += ";5";
+  } else if (blink != pen.blink) {
+    out += blink ? "5" : "25";
   }
-  if (!pen_ || cell.foreground != pen_->foreground) {
+  pen.blink = blink;
+  if (need.foreground && (!pen_ || !SameColour(*need.foreground, pen.foreground)))
+    pen.foreground = *need.foreground;
+  if (!pen_ || !SameColour(pen.foreground, pen_->foreground)) {
     separate();
-    AppendColourParameters(out, true, cell.foreground, mode_);
+    AppendColourParameters(out, true, pen.foreground, mode_);
   }
-  if (!pen_ || cell.background != pen_->background) {
+  if (need.background && (!pen_ || !SameColour(*need.background, pen.background)))
+    pen.background = *need.background;
+  if (!pen_ || !SameColour(pen.background, pen_->background)) {
     separate();
-    AppendColourParameters(out, false, cell.background, mode_);
+    AppendColourParameters(out, false, pen.background, mode_);
   }
+  pen_ = pen;
   if (out.size() == first) {
     out.resize(start);
     return;
   }
   out += 'm';
-  pen_ = ColoursOf(cell);
 }
 
 void ScreenWriter::PlaceCursor(const TerminalCursor& cursor, std::string& out) {
@@ -111,23 +194,83 @@ void ScreenWriter::Draw(const TerminalScreen& screen, const TerminalCursor& show
     cursorKnown_ = false;
     column_ = row_ = -1;
   }
-  const int lastColumn = view.firstColumn + view.columns - 1;
-  for (int row = view.firstRow; row < view.firstRow + view.rows; ++row) {
-    for (int column = view.firstColumn; column <= lastColumn; ++column) {
-      const TerminalCell& cell = screen[row * platform::kScreenColumns + column];
-      TerminalCell& shown = shown_[row * platform::kScreenColumns + column];
-      if (valid_ && cell == shown) continue;
-      MoveTo(column, row, out);
-      SetPen(cell, out);
-      platform::AppendUtf8(out, cell.character);
-      shown = cell;
-      // The terminal's last column keeps the cursor (auto-wrap is off), so past
-      // the view's last column where it is stays unknown.
-      column_ = column < lastColumn ? column + 1 : -1;
-    }
+  if (mode_ == ColourMode::Mono) {
+    DrawInOrder(screen, view, out);
+  } else {
+    DrawByPen(screen, view, out);
   }
   valid_ = true;
   if (out.size() != before || !(cursor == cursor_) || !cursorKnown_) PlaceCursor(cursor, out);
+}
+
+void ScreenWriter::WriteCell(const TerminalScreen& screen, int column, int row, std::string& out) {
+  const std::size_t at = static_cast<std::size_t>(row) * platform::kScreenColumns + column;
+  platform::AppendUtf8(out, screen[at].character);
+  shown_[at] = screen[at];
+  // The terminal's last column keeps the cursor (auto-wrap is off), so past
+  // the view's last column where it is stays unknown.
+  column_ = column < view_.firstColumn + view_.columns - 1 ? column + 1 : -1;
+}
+
+void ScreenWriter::DrawInOrder(const TerminalScreen& screen, const Viewport& view,
+                               std::string& out) {
+  for (int row = view.firstRow; row < view.firstRow + view.rows; ++row) {
+    for (int column = view.firstColumn; column < view.firstColumn + view.columns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(row) * platform::kScreenColumns + column;
+      if (valid_ && screen[at] == shown_[at]) continue;
+      MoveTo(column, row, out);
+      SetPen(screen[at], out);
+      WriteCell(screen, column, row, out);
+    }
+  }
+}
+
+std::vector<ScreenWriter::Run> ScreenWriter::ChangedRuns(const TerminalScreen& screen,
+                                                         const Viewport& view) const {
+  std::vector<Run> runs;
+  for (int row = view.firstRow; row < view.firstRow + view.rows; ++row) {
+    bool open = false;
+    for (int column = view.firstColumn; column < view.firstColumn + view.columns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(row) * platform::kScreenColumns + column;
+      if (valid_ && screen[at] == shown_[at]) {
+        open = false;
+        continue;
+      }
+      if (open && Join(runs.back().need, screen[at])) {
+        runs.back().last = column;
+        continue;
+      }
+      Run run{row, column, column, {}, ColoursOf(screen[at])};
+      Join(run.need, screen[at]);
+      runs.push_back(run);
+      open = true;
+    }
+  }
+  return runs;
+}
+
+void ScreenWriter::DrawByPen(const TerminalScreen& screen, const Viewport& view, std::string& out) {
+  // Changed cells in runs that one pen draws, taken so that a colour change
+  // is as rare as it can be: after each run, the first run left that the pen
+  // draws as it is; only when there is none the first run left of all, with
+  // the change it needs. A cursor move costs less than most changes.
+  const std::vector<Run> runs = ChangedRuns(screen, view);
+  std::vector<bool> drawn(runs.size(), false);
+  std::size_t nextInOrder = 0;
+  for (std::size_t count = 0; count < runs.size(); ++count) {
+    std::size_t pick = runs.size();
+    for (std::size_t i = nextInOrder; pen_ && i < runs.size() && pick == runs.size(); ++i) {
+      if (!drawn[i] && Meets(*pen_, runs[i].need)) pick = i;
+    }
+    if (pick == runs.size()) pick = nextInOrder;
+    const Run& run = runs[pick];
+    drawn[pick] = true;
+    while (nextInOrder < runs.size() && drawn[nextInOrder]) ++nextInOrder;
+    MoveTo(run.first, run.row, out);
+    SetPen(run.need, run.otherwise, out);
+    for (int column = run.first; column <= run.last; ++column)
+      WriteCell(screen, column, run.row, out);
+  }
 }
 
 void ScreenWriter::PutCursorBack(std::string& out) {

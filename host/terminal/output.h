@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/terminal/screen.h"
 #include "host/terminal/viewport.h"
@@ -37,10 +38,36 @@ class ScreenWriter {
                                          0, 0};
 
  private:
+  // The colours a run of cells needs: those the cells show; empty where
+  // none shows it, so any pen will do.
+  struct PenNeed {
+    std::optional<platform::Rgb> foreground, background;
+    std::optional<bool> blink;
+  };
+  // Changed cells side by side in a row that one pen draws.
+  struct Run {
+    int row = 0, first = 0, last = 0;
+    PenNeed need;
+    CellColours otherwise;  // the first cell's, for what needs setting after a reset
+  };
+
+  void DrawInOrder(const TerminalScreen& screen, const Viewport& view, std::string& out);
+  void DrawByPen(const TerminalScreen& screen, const Viewport& view, std::string& out);
+  std::vector<Run> ChangedRuns(const TerminalScreen& screen, const Viewport& view) const;
+  void WriteCell(const TerminalScreen& screen, int column, int row, std::string& out);
   void MoveTo(int column, int row, std::string& out);
   void SetPen(const TerminalCell& cell, std::string& out);
+  void SetPen(const PenNeed& need, const CellColours& otherwise, std::string& out);
   void SetMonoPen(const TerminalCell& cell, std::string& out);
   void PlaceCursor(const TerminalCursor& cursor, std::string& out);
+  // The terminal shows the two colours alike in this colour mode.
+  bool SameColour(platform::Rgb a, platform::Rgb b) const;
+  // The cell would look as it should written with this pen.
+  bool LooksTheSameWith(const TerminalCell& cell, const CellColours& pen) const;
+  // Adds what the cell shows to the need; false, changing nothing, when one
+  // pen cannot draw both.
+  bool Join(PenNeed& need, const TerminalCell& cell) const;
+  bool Meets(const CellColours& pen, const PenNeed& need) const;
 
   ColourMode mode_;
   TerminalScreen shown_{};
