@@ -41,6 +41,12 @@ CellSymbol ScreenComposer::PictureSymbol(const Glyph& glyph) {
 
 TerminalScreen ScreenComposer::Compose(const platform::VideoAdapter& video) {
   const std::array<std::uint8_t, 4000> page = video.Screen();
+  // The palette is the same for every cell of a frame: each attribute's
+  // colours are worked out once.
+  std::array<CellColours, 256> colours;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    colours[attribute] = AttributeColours(video, static_cast<std::uint8_t>(attribute));
+  }
   TerminalScreen screen;
   for (int i = 0; i < kCells; ++i) {
     const std::uint8_t code = page[i * 2];
@@ -49,7 +55,7 @@ TerminalScreen ScreenComposer::Compose(const platform::VideoAdapter& video) {
     const auto character = catalogue_.Character(code, glyph);
     pictureCells_[i] = !character;
     const CellSymbol symbol = character ? CellSymbol{*character} : PictureSymbol(glyph);
-    screen[i] = Paint(symbol, AttributeColours(video, attribute));
+    screen[i] = Paint(symbol, colours[attribute]);
   }
   return screen;
 }
