@@ -6,6 +6,7 @@
 #               builds everything (the web page too) with warnings as errors,
 #               runs every fuzzer briefly (FUZZ_CI_SECONDS each), every test,
 #               and every test once more under ASan+UBSan
+# make bench    builds the tests and the page, then runs every benchmark (bench/run_all.sh)
 # make fuzz     builds the fuzzers with clang and runs each for FUZZ_SECONDS
 # make web      the program as a web page (see below)
 # make package  a .deb of the programs in $(BUILD)
@@ -58,7 +59,7 @@ define install-missing
 	fi
 endef
 
-.PHONY: all run test style tidy layers deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
+.PHONY: bench all run test style tidy layers deps test-deps fuzz-deps package-deps build build-tests build-asan build-fuzz fuzz \
         package clean
 
 all: build
@@ -179,6 +180,10 @@ package: package-deps
 	  "-DPT_MAINTAINER=$(PT_MAINTAINER)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
+
+# Every benchmark, each printing its figures beside its peer's.
+bench: build-tests web
+	bench/run_all.sh $(BUILD) $(WEB_OUT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_OUT) $(PACKAGE_BUILD)
