@@ -62,7 +62,7 @@ if command -v ansilove >/dev/null; then
   peer=$(per_run ansilove -q -b 9 -c 80 -o peer.png screen.bin)
   printf '%-44s %10s\n' "screen to PNG, whole process (ansilove)" "$peer"
   printf '%-44s %10s\n' "  ours / ansilove (goal <= 0.5)" "$(echo "scale=2; $ours / $peer" | bc)"
-  printf '%-44s %10s\n' "  one {shot} in a run / ansilove (goal <= 0.2)" "$(echo "scale=3; $in_run / $peer" | bc)"
+  printf '%-44s %10s\n' "  one {shot} in a run / ansilove (goal <= 0.08)" "$(echo "scale=3; $in_run / $peer" | bc)"
 fi
 printf '%-44s %10s\n' "one {shot} inside a run" "$in_run"
 printf '%-44s %10s\n' "--version" "$version"

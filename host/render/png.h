@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_adapter.h"
-
 namespace host {
 
 // The PNG of `width` x `height` pixels in the renderer's layout (R, G, B, A
 // bytes in memory; alpha is ignored). Throws std::runtime_error when the
 // encoder fails.
 std::string EncodePng(std::span<const std::uint32_t> pixels, int width, int height);
-// The PNG of an indexed image: one palette index a byte, each below the
-// palette's size (1 to 256 colours), stored at the fewest bits it allows.
-std::string EncodeIndexedPng(std::span<const std::uint8_t> indices, int width, int height,
-                             std::span<const platform::Rgb> palette);
-
 // A PNG file's pixels in the renderer's layout (R, G, B, A bytes); empty
 // when the file cannot be read as a PNG or is over 4096 pixels a side.
 struct PngPixels {

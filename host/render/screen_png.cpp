@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "host/render/png.h"
+#include "host/render/indexed_png.h"
 #include "host/render/renderer.h"
 
 namespace host {

@@ -12,10 +12,10 @@ add_link_options(-fexceptions)
 foreach(layer files platform picture input window frame host/script host host/web)
   pt_add_layer(${layer})
 endforeach()
-# The renderer without its PNG encoder (libpng); host/web/browser/png.cpp
-# stands in for it.
+# The renderer without its PNG encoders (libpng, zlib); host/web/browser/png.cpp
+# stands in for them.
 file(GLOB render_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/render/*.cpp)
-list(FILTER render_sources EXCLUDE REGEX "/png\\.cpp$")
+list(FILTER render_sources EXCLUDE REGEX "/(png|indexed_png|screen_png)\\.cpp$")
 add_library(pt_host_render STATIC ${render_sources})
 target_include_directories(pt_host_render PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pt_host_render PUBLIC pt_platform)

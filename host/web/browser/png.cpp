@@ -7,9 +7,16 @@
 
 #include <stdexcept>
 
+#include "host/render/screen_png.h"
+
 namespace host {
 
 std::string EncodePng(std::span<const std::uint32_t> /*pixels*/, int /*width*/, int /*height*/) {
+  throw std::runtime_error("PNG screenshots are not made in the web page");
+}
+
+std::string EncodeScreenPng(const platform::VideoAdapter& /*video*/, std::uint64_t /*microseconds*/,
+                            int /*dots*/) {
   throw std::runtime_error("PNG screenshots are not made in the web page");
 }
 
