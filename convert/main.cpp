@@ -15,6 +15,7 @@
 #include "convert/picture_file.h"
 #include "convert/preview.h"
 #include "convert/scaling.h"
+#include "convert/tone.h"
 #include "files/output_file.h"
 #include "files/printable_name.h"
 
@@ -41,16 +42,19 @@ int Convert(const ConvertOptions& options) {
         2, files::PrintableName(*options.output) + ": is the image itself; give another OUTPUT");
   }
   // Transparent areas become the picture's background either way round.
-  const LoadedImage loaded = LoadImage(options.input, options.invert ? 1.0f : 0.0f);
+  const LoadedImage loaded =
+      LoadImage(options.input, options.tone.invert == Invert::Yes ? 1.0f : 0.0f);
   if (!loaded.image) return Fail(1, loaded.error);
   const GrayImage& image = *loaded.image;
 
   const Fit fit = ChooseSize({loaded.width, loaded.height}, options.fit);
   if (!fit.size) return Fail(2, fit.refusal);
 
-  Bitmap bitmap = ToBitmap(ScaleByArea(image, fit.size->width, fit.size->height), options.dither,
-                           options.threshold);
-  if (options.invert) InvertBits(bitmap);
+  GrayImage scaled = ScaleByArea(image, fit.size->width, fit.size->height);
+  AdjustTone(scaled, options.tone);
+  const bool lightsDarkParts = LightsDarkParts(scaled, options.tone.invert);
+  Bitmap bitmap = ToBitmap(scaled, options.dither, options.threshold);
+  if (lightsDarkParts) InvertBits(bitmap);
   const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
 
   if (options.preview) std::cout << PreviewText(bitmap, *options.preview, TerminalColumns());

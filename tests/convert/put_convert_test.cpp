@@ -190,6 +190,34 @@ TEST_F(PutConvertTest, DithersShowMidGrayAsAShareOfLitPixels) {
   }
 }
 
+// A dark mark on white is lit on the screen's dark window unless told not to;
+// --invert alone still lights the dark parts.
+TEST_F(PutConvertTest, ADarkLogoOnWhiteIsLitByDefault) {
+  std::vector<std::uint8_t> pixels(16 * 8, 255);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 4; x < 12; ++x) pixels[y * 16 + x] = 30;
+  WritePng("in.png", 16, 8, 1, pixels);
+  // Rows 0-1 and 6-7 are background; rows 2-5 are lit at columns 4-11.
+  const std::string logoLit =
+      Bytes({16, 0, 8, 0, 0, 0, 0, 0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0, 0, 0, 0});
+  const std::string backgroundLit =
+      Bytes({16,   0,    8,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0x0F,
+             0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF});
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, logoLit},
+      {{"--invert=auto"}, logoLit},
+      {{"--invert"}, logoLit},
+      {{"--invert=no"}, backgroundLit},
+  };
+  for (const auto& [options, bytes] : cases) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--aspect=1", "in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(bytes, Read("OUT.PUT")) << (options.empty() ? "default" : options[0]);
+  }
+}
+
 TEST_F(PutConvertTest, ChoosesTheLargestPictureThatKeepsTheShape) {
   struct Case {
     const char* what;
@@ -256,7 +284,9 @@ TEST_F(PutConvertTest, OptionErrorsNameWhatTheOptionTakes) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus", "in.png"}, "unknown option --bogus"},
       {{"--dither=blur", "in.png", "OUT.PUT"},
-       "--dither takes atkinson, floyd-steinberg, ordered or none, not blur"},
+       "--dither takes floyd-steinberg, atkinson, ordered or none, not blur"},
+      {{"--invert=maybe", "in.png", "OUT.PUT"}, "--invert takes auto, yes or no, not maybe"},
+      {{"--gamma=0", "in.png", "OUT.PUT"}, "--gamma takes a number from 0.1 to 10, not 0"},
       {{"in.png", "--width"}, "--width needs a value: a width in pixels, 1 to 536"},
       {{"--cells=20", "in.png", "OUT.PUT"}, "--cells takes COLSxROWS, such as 20x10, not 20"},
   };
