@@ -6,6 +6,11 @@
 // then given to every method at exactly that size, so that they differ only in
 // which pixels they light.
 //
+// The tone they are all measured against is the one put-convert's default
+// gives the image (levels stretched; a dark mark on a light background
+// turned round), so the figures show how well each method draws that tone;
+// each image's line says how far it moved from the image's own.
+//
 // The error is in the tone the eye sees from where one sits: the picture and
 // the image both blurred at the screen's geometry (pixels 1.2 times as tall as
 // wide) by a Gaussian of 1.5 and of 3 pixels, the mean absolute difference in
@@ -35,6 +40,7 @@
 #include "convert/image_loading.h"
 #include "convert/scaling.h"
 #include "convert/srgb.h"
+#include "convert/tone.h"
 
 namespace {
 
@@ -279,6 +285,7 @@ struct Method {
                          const std::string& extra);
   std::string extra;
   std::optional<Bitmap> (*read)(const fs::path& out);
+  bool setsTone = false;  // given the image as it is
 };
 
 std::string PutConvert(const std::string& in, const std::string& out, int width, int,
@@ -307,10 +314,10 @@ std::optional<Bitmap> ReadSixelFile(const fs::path& out) {
 }
 
 std::vector<Method> Methods() {
-  std::vector<Method> methods{{"put-convert default", PutConvert, "", ReadPicture}};
+  std::vector<Method> methods{{"put-convert default", PutConvert, "", ReadPicture, true}};
   for (const char* dither : {"atkinson", "floyd-steinberg", "ordered"})
     methods.push_back({std::string("put-convert ") + dither, PutConvert,
-                       std::string(" --dither=") + dither, ReadPicture});
+                       std::string(" --no-levels --invert=no --dither=") + dither, ReadPicture});
   methods.push_back({"ImageMagick -monochrome", MagickMonochrome, "", ReadPgm});
   methods.push_back({"ImageMagick gray FS -colors 2", MagickGrayFs, "", ReadPgm});
   methods.push_back({"chafa sixels -c 2 diffusion", ChafaSixels, "", ReadSixelFile});
@@ -398,11 +405,9 @@ Score Measure(const GrayImage& image, const Bitmap& picture) {
   return s;
 }
 
-// The image at the picture's size, and the same as an 8-bit sRGB PNG for the
-// methods, read back so that everyone is measured against what they were given.
-GrayImage Prepare(const TestImage& test, const fs::path& png) {
-  const put_convert::LoadedImage loaded = put_convert::LoadImage(test.source.string(), 0.0f);
-  GrayImage image = put_convert::ScaleByArea(*loaded.image, test.width, test.height);
+// Writes `image` as an 8-bit sRGB PNG and returns what the file holds, so
+// that everyone is measured against what they were given.
+GrayImage SaveGray(GrayImage image, const fs::path& png) {
   std::vector<std::uint8_t> bytes(image.linear.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] =
@@ -411,6 +416,29 @@ GrayImage Prepare(const TestImage& test, const fs::path& png) {
   }
   stbi_write_png(png.c_str(), image.width, image.height, 1, bytes.data(), image.width);
   return image;
+}
+
+// The image at the picture's size as it is (for put-convert's default, which
+// sets the tone itself), and with the tone put-convert's default gives it (for
+// every other method): what all of them are measured against.
+struct Prepared {
+  GrayImage plain, toned;
+  bool inverted = false;
+};
+
+Prepared Prepare(const TestImage& test, const fs::path& plainPng, const fs::path& tonedPng) {
+  const put_convert::LoadedImage loaded = put_convert::LoadImage(test.source.string(), 0.0f);
+  Prepared prepared;
+  prepared.plain =
+      SaveGray(put_convert::ScaleByArea(*loaded.image, test.width, test.height), plainPng);
+  GrayImage toned = prepared.plain;
+  put_convert::AdjustTone(toned, {});
+  prepared.inverted = put_convert::LightsDarkParts(toned, put_convert::Invert::Auto);
+  if (prepared.inverted) {
+    for (float& light : toned.linear) light = 1 - light;
+  }
+  prepared.toned = SaveGray(toned, tonedPng);
+  return prepared;
 }
 
 void SavePicture(const Bitmap& picture, const fs::path& path) {
@@ -446,12 +474,18 @@ int main(int argc, char** argv) {
   std::printf(
       "SSIM: of the 1.5 px blurs, sRGB-encoded (higher is better); lit: share of pixels\n\n");
   for (const TestImage& test : images) {
+    const fs::path plainInput = folder / (test.name + "-plain.png");
     const fs::path input = folder / (test.name + "-in.png");
-    const GrayImage image = Prepare(test, input);
-    double light = 0;
-    for (const float v : image.linear) light += v;
-    std::printf("%s, %dx%d pixels, light %.1f%%\n", test.name.c_str(), test.width, test.height,
-                100 * light / static_cast<double>(image.linear.size()));
+    const Prepared prepared = Prepare(test, plainInput, input);
+    const GrayImage& image = prepared.toned;
+    const auto meanLight = [](const GrayImage& gray) {
+      double light = 0;
+      for (const float v : gray.linear) light += v;
+      return 100 * light / static_cast<double>(gray.linear.size());
+    };
+    std::printf("%s, %dx%d pixels, light %.1f%%; put-convert's tone: light %.1f%%%s\n",
+                test.name.c_str(), test.width, test.height, meanLight(prepared.plain),
+                meanLight(image), prepared.inverted ? ", dark parts lit" : "");
     std::printf("  %-30s %9s %9s %7s %7s\n", "method", "err 1.5px", "err 3px", "SSIM", "lit");
     if (keep)
       fs::copy_file(input, *keep / (test.name + ".png"), fs::copy_options::overwrite_existing);
@@ -459,7 +493,8 @@ int main(int argc, char** argv) {
       const fs::path out = folder / "out";
       fs::remove(out);
       const std::string command =
-          method.command(input.string(), out.string(), test.width, test.height, method.extra);
+          method.command((method.setsTone ? plainInput : input).string(), out.string(), test.width,
+                         test.height, method.extra);
       std::optional<Bitmap> picture;
       if (std::system(command.c_str()) == 0) picture = method.read(out);
       if (!picture || picture->width != test.width || picture->height != test.height) {
