@@ -57,7 +57,7 @@ int Convert(const ConvertOptions& options) {
   if (lightsDarkParts) InvertBits(bitmap);
   const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
 
-  if (options.preview) std::cout << PreviewText(bitmap, *options.preview, TerminalColumns());
+  if (options.preview) std::cout << PreviewText(bitmap, *options.preview, PreviewArea());
   if (options.output) {
     try {
       files::WriteWholeFile(*options.output,

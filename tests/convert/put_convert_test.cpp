@@ -387,7 +387,8 @@ std::vector<std::u32string> PreviewLines(const std::string& out) {
 
 // A banner wider than the terminal is shrunk to its width, keeping its shape
 // and which side is lit; a narrow picture keeps one character per 2x2 pixels.
-TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidth) {
+// The preview leaves two rows of the terminal for the summary and the prompt.
+TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidthAndHeight) {
   constexpr int kWidth = 536, kHeight = 48;
   std::vector<std::uint8_t> pixels(kWidth * kHeight, 0);
   for (int y = 0; y < kHeight; ++y) {
@@ -399,8 +400,11 @@ TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidth) {
     std::size_t width, height;
   };
   // 268 characters by 24 at full size.
-  const Case cases[] = {
-      {"COLUMNS=40 ", 40, 4}, {"COLUMNS=134 ", 134, 12}, {"COLUMNS=300 ", 268, 24}};
+  const Case cases[] = {{"COLUMNS=40 LINES=100 ", 40, 4},
+                        {"COLUMNS=134 LINES=100 ", 134, 12},
+                        {"COLUMNS=300 LINES=100 ", 268, 24},
+                        {"COLUMNS=300 LINES=14 ", 134, 12},
+                        {"COLUMNS=300 LINES=5 ", 34, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
     const RunResult run =

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
     Check(bytes.size() <= 4100);
     Check(CellColumns(bitmap.width) * CellRows(bitmap.height) <= kMaxCells);
-    static_cast<void>(PreviewText(bitmap, PreviewStyle::Quadrants, 80));
+    static_cast<void>(PreviewText(bitmap, PreviewStyle::Quadrants, {80, 22}));
   }
   return 0;
 }
