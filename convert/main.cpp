@@ -8,14 +8,13 @@
 #include <csignal>
 #include <iostream>
 
-#include "convert/dithering.h"
 #include "convert/fitting.h"
 #include "convert/image_loading.h"
 #include "convert/options.h"
 #include "convert/picture_file.h"
+#include "convert/picture_making.h"
 #include "convert/preview.h"
 #include "convert/scaling.h"
-#include "convert/tone.h"
 #include "files/output_file.h"
 #include "files/printable_name.h"
 
@@ -41,7 +40,7 @@ int Convert(const ConvertOptions& options) {
     return Fail(
         2, files::PrintableName(*options.output) + ": is the image itself; give another OUTPUT");
   }
-  // Transparent areas become the picture's background either way round.
+  // Transparent areas become the picture's background when the lit side is given.
   const LoadedImage loaded =
       LoadImage(options.input, options.tone.invert == Invert::Yes ? 1.0f : 0.0f);
   if (!loaded.image) return Fail(1, loaded.error);
@@ -50,11 +49,8 @@ int Convert(const ConvertOptions& options) {
   const Fit fit = ChooseSize({loaded.width, loaded.height}, options.fit);
   if (!fit.size) return Fail(2, fit.refusal);
 
-  GrayImage scaled = ScaleByArea(image, fit.size->width, fit.size->height);
-  AdjustTone(scaled, options.tone);
-  const bool lightsDarkParts = LightsDarkParts(scaled, options.tone.invert);
-  Bitmap bitmap = ToBitmap(scaled, options.dither, options.threshold);
-  if (lightsDarkParts) InvertBits(bitmap);
+  const Bitmap bitmap = MakeBitmap(ScaleByArea(image, fit.size->width, fit.size->height),
+                                   options.dither, options.threshold, options.tone);
   const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
 
   if (options.preview) std::cout << PreviewText(bitmap, *options.preview, PreviewArea());

@@ -15,6 +15,8 @@
   const statusLine = $('status');
   const againButton = $('again');
   const ditherSelect = $('dither');
+  const invertSelect = $('invert');
+  const levelsBox = $('levels');
   const aspectSelect = $('aspect');
   const sampleSelect = $('sample');
   const muteButton = $('mute');
@@ -316,7 +318,8 @@
 
   // ---- Pictures. A .PUT file goes to the program as it is; any other file
   // is an image, decoded by the browser and made a picture by put-convert's
-  // own code with its default settings and the dithering chosen.
+  // own code with its default settings and the dithering, lit side and levels
+  // chosen.
   const kMaxImageSide = 16384, kMaxImagePixels = 64 * 1024 * 1024, kMaxPictureBytes = 4100;
   const modulePromise = createPictureTest({ page, printErr: (text) => console.warn(text) });
 
@@ -352,15 +355,16 @@
     return { width, height, rgba: context.getImageData(0, 0, width, height).data };
   }
 
-  function convert(module, image, dither) {
+  function convert(module, image, dither, invert, levels) {
     const rgba = module._malloc(image.rgba.length);
     const out = module._malloc(kMaxPictureBytes);
     const text = module._malloc(512);
     try {
       module.HEAPU8.set(image.rgba, rgba);
       const size = module.ccall('pt_convert', 'number',
-        ['number', 'number', 'number', 'string', 'number', 'number', 'number'],
-        [rgba, image.width, image.height, dither, out, text, 512]);
+        ['number', 'number', 'number', 'string', 'string', 'number', 'number', 'number',
+          'number'],
+        [rgba, image.width, image.height, dither, invert, levels ? 1 : 0, out, text, 512]);
       const line = module.UTF8ToString(text);
       if (size < 0) throw new Error(line);
       return { bytes: module.HEAPU8.slice(out, out + size), summary: line };
@@ -399,7 +403,8 @@
 
   function pictureOf(module, source) {
     if (!source.image) return source;
-    const { bytes, summary } = convert(module, source.image, ditherSelect.value);
+    const { bytes, summary } = convert(module, source.image, ditherSelect.value,
+      invertSelect.value, levelsBox.checked);
     const label = ditherSelect.selectedOptions[0].textContent;
     return { name: source.name, bytes,
       note: `${source.imageName} → ${source.name}: ${summary}, ${label} dithering` };
@@ -494,11 +499,13 @@
     runSource(sourceFromAddress(sampleSelect.value));
     screenCanvas.focus();
   });
-  ditherSelect.addEventListener('change', () => {
-    // A picture made from an image is made again with the dithering chosen.
-    if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
-    screenCanvas.focus();
-  });
+  for (const control of [ditherSelect, invertSelect, levelsBox]) {
+    control.addEventListener('change', () => {
+      // A picture made from an image is made again with the settings chosen.
+      if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
+      screenCanvas.focus();
+    });
+  }
   $('file').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';
