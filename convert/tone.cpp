@@ -19,7 +19,7 @@ constexpr float kBackgroundShare = 0.8f;
 constexpr float kBackgroundSpread = 0.1f;
 
 int Bucket(float encoded) {
-  return std::clamp(static_cast<int>(encoded * (kLevels - 1) + 0.5f), 0, kLevels - 1);
+  return std::clamp(static_cast<int>(std::lround(encoded * (kLevels - 1))), 0, kLevels - 1);
 }
 
 // The encoded levels below which `clip` of the pixels lie, and above which.
