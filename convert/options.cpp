@@ -39,9 +39,10 @@ std::optional<CellBox> ParseCellBox(const std::string& text) {
 }
 
 void AddToneOptions(CLI::App& app, ToneOptions& tone, std::string& invert) {
-  app.add_flag("!--no-levels", tone.levels,
-               "keep the image's own range; by default it is stretched to black and white, "
-               "the darkest and lightest 0.5% clipped");
+  app.add_flag_callback(
+      "--no-levels", [&tone] { tone.levels = false; },
+      "keep the image's own range; by default it is stretched to black and white, the darkest "
+      "and lightest 0.5% clipped");
   app.add_option("--contrast", tone.contrast,
                  "stretch the tones about mid-gray by this much (default 1, unchanged)")
       ->check(CLI::Range(0.0, 10.0));

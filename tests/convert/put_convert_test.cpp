@@ -190,6 +190,32 @@ TEST_F(PutConvertTest, DithersShowMidGrayAsAShareOfLitPixels) {
   }
 }
 
+// Two grays, 140 and 200, against the threshold of 128: the levels stretch
+// them to black and white; without them, gamma and contrast move them.
+TEST_F(PutConvertTest, ToneControlsMoveGraysAcrossTheThreshold) {
+  std::vector<std::uint8_t> pixels(16 * 2, 200);
+  for (int y = 0; y < 2; ++y) std::fill_n(pixels.begin() + y * 16, 8, 140);
+  WritePng("in.png", 16, 2, 1, pixels);
+  struct Case {
+    std::vector<std::string> options;
+    int left, right;
+  };
+  const Case cases[] = {
+      {{"--dither=none"}, 0x00, 0xFF},
+      {{"--dither=none", "--no-levels"}, 0xFF, 0xFF},
+      {{"--dither=none", "--no-levels", "--gamma=0.5"}, 0x00, 0xFF},
+      {{"--threshold=129", "--no-levels", "--contrast=0"}, 0x00, 0x00},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--aspect=1", "in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(Bytes({16, 0, 2, 0, c.left, c.right, c.left, c.right}), Read("OUT.PUT"))
+        << c.options.back();
+  }
+}
+
 // A dark mark on white is lit on the screen's dark window unless told not to;
 // --invert alone still lights the dark parts.
 TEST_F(PutConvertTest, ADarkLogoOnWhiteIsLitByDefault) {
