@@ -82,13 +82,15 @@ EMSCRIPTEN_KEEPALIVE int pt_run(const char* picture, const char* keys, int year,
 }
 
 // Makes a picture file of width x height RGBA pixels with put-convert's
-// default size and tone, the dither named, the lit side named (auto, yes or
-// no, as put-convert's --invert) and the levels on or off. Returns the file's
+// default size, the dither named, the lit side named (auto, yes or no, as
+// put-convert's --invert), the levels on or off, and put-convert's --contrast
+// and --gamma. Returns the file's
 // size, written to out (which holds at least 4100 bytes), and a line on what
 // became of the image in text; or -1 with the reason in text.
 EMSCRIPTEN_KEEPALIVE int pt_convert(const std::uint8_t* rgba, int width, int height,
                                     const char* ditherName, const char* invertName, int levels,
-                                    std::uint8_t* out, char* text, int textSize) {
+                                    double contrast, double gamma, std::uint8_t* out, char* text,
+                                    int textSize) {
   const auto dither = put_convert::DitherByName(ditherName);
   if (!dither) {
     CopyText(std::string("no dithering called ") + ditherName, text, textSize);
@@ -99,9 +101,16 @@ EMSCRIPTEN_KEEPALIVE int pt_convert(const std::uint8_t* rgba, int width, int hei
     CopyText(std::string("no lit side called ") + invertName, text, textSize);
     return -1;
   }
+  // The command line's ranges; a field left empty on the page is not a number.
+  if (!(contrast >= 0 && contrast <= 10) || !(gamma >= 0.1 && gamma <= 10)) {
+    CopyText("the contrast takes 0 to 10 and the gamma 0.1 to 10", text, textSize);
+    return -1;
+  }
   put_convert::ToneOptions tone;
   tone.invert = *invert;
   tone.levels = levels != 0;
+  tone.contrast = static_cast<float>(contrast);
+  tone.gamma = static_cast<float>(gamma);
   const put_convert::Fit fit = put_convert::ChooseSize({width, height}, {});
   if (!fit.size) {
     CopyText(fit.refusal, text, textSize);

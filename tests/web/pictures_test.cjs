@@ -79,6 +79,17 @@ web.test(async (browser) => {
   result = await web.waitForScreen(page, 10000);
   assert.strictEqual(result.differing, 0, `inverted picture differs: ${JSON.stringify(result)}`);
 
+  // And with a gamma.
+  await page.$eval('#gamma', (input) => {
+    input.value = '2';
+    input.dispatchEvent(new Event('change'));
+  });
+  web.runPutConvert(dir, ['--dither=ordered', '--invert=yes', '--gamma=2', 'drawing.png',
+    'DRAWING.PUT']);
+  await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'gamma.png'));
+  result = await web.waitForScreen(page, 10000);
+  assert.strictEqual(result.differing, 0, `picture with a gamma differs: ${JSON.stringify(result)}`);
+
   // One byte more than a picture file may have: the program's alert, shown
   // for its 2.7 seconds, then the end of the run as the native one ends.
   const big = path.join(dir, 'BIG.PUT');

@@ -17,6 +17,8 @@
   const ditherSelect = $('dither');
   const invertSelect = $('invert');
   const levelsBox = $('levels');
+  const contrastInput = $('contrast');
+  const gammaInput = $('gamma');
   const aspectSelect = $('aspect');
   const sampleSelect = $('sample');
   const muteButton = $('mute');
@@ -318,8 +320,8 @@
 
   // ---- Pictures. A .PUT file goes to the program as it is; any other file
   // is an image, decoded by the browser and made a picture by put-convert's
-  // own code with its default settings and the dithering, lit side and levels
-  // chosen.
+  // own code with its default settings and the dithering, lit side, levels,
+  // contrast and gamma chosen.
   const kMaxImageSide = 16384, kMaxImagePixels = 64 * 1024 * 1024, kMaxPictureBytes = 4100;
   const modulePromise = createPictureTest({ page, printErr: (text) => console.warn(text) });
 
@@ -355,7 +357,7 @@
     return { width, height, rgba: context.getImageData(0, 0, width, height).data };
   }
 
-  function convert(module, image, dither, invert, levels) {
+  function convert(module, image, tone) {
     const rgba = module._malloc(image.rgba.length);
     const out = module._malloc(kMaxPictureBytes);
     const text = module._malloc(512);
@@ -363,8 +365,9 @@
       module.HEAPU8.set(image.rgba, rgba);
       const size = module.ccall('pt_convert', 'number',
         ['number', 'number', 'number', 'string', 'string', 'number', 'number', 'number',
-          'number'],
-        [rgba, image.width, image.height, dither, invert, levels ? 1 : 0, out, text, 512]);
+          'number', 'number', 'number'],
+        [rgba, image.width, image.height, tone.dither, tone.invert, tone.levels ? 1 : 0,
+          tone.contrast, tone.gamma, out, text, 512]);
       const line = module.UTF8ToString(text);
       if (size < 0) throw new Error(line);
       return { bytes: module.HEAPU8.slice(out, out + size), summary: line };
@@ -403,8 +406,9 @@
 
   function pictureOf(module, source) {
     if (!source.image) return source;
-    const { bytes, summary } = convert(module, source.image, ditherSelect.value,
-      invertSelect.value, levelsBox.checked);
+    const { bytes, summary } = convert(module, source.image, { dither: ditherSelect.value,
+      invert: invertSelect.value, levels: levelsBox.checked,
+      contrast: Number(contrastInput.value), gamma: Number(gammaInput.value) });
     const label = ditherSelect.selectedOptions[0].textContent;
     return { name: source.name, bytes,
       note: `${source.imageName} → ${source.name}: ${summary}, ${label} dithering` };
@@ -499,7 +503,7 @@
     runSource(sourceFromAddress(sampleSelect.value));
     screenCanvas.focus();
   });
-  for (const control of [ditherSelect, invertSelect, levelsBox]) {
+  for (const control of [ditherSelect, invertSelect, levelsBox, contrastInput, gammaInput]) {
     control.addEventListener('change', () => {
       // A picture made from an image is made again with the settings chosen.
       if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
