@@ -28,7 +28,7 @@ PACKAGES      := cmake ninja-build g++ pkg-config libcli11-dev libvips-dev libsd
 # What only the tests and benchmarks need.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libstb-dev clang-format clang-tidy xvfb xauth \
                  xdotool x11-apps x11-utils tmux xterm kitty openbox bash-completion groff-base dpkg-dev \
-                 lintian
+                 lintian chafa imagemagick
 # What the fuzzers need.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # What making the .deb needs.

@@ -1,5 +1,6 @@
 #include "convert/dithering.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,24 +28,37 @@ constexpr std::array<Spread, 6> kAtkinson{{{1, 0, 1.0f / 8},
                                            {1, 1, 1.0f / 8},
                                            {0, 2, 1.0f / 8}}};
 
+// Rows dithered before the picture's first and thrown away: its first rows
+// mirrored, so that the picture starts with the error a row inside it would
+// carry, and a flat area does not open with a line of evenly spaced dots.
+// Even, so that each row keeps its scan direction.
+constexpr int kLeadRows = 8;
+
 template <std::size_t N>
 Bitmap Diffuse(const GrayImage& image, const std::array<Spread, N>& kernel) {
   Bitmap bitmap{image.width, image.height, std::vector<std::uint8_t>(image.linear.size())};
-  std::vector<float> light = image.linear;
+  const int lead = std::min(kLeadRows, image.height) / 2 * 2;
+  const int rows = lead + image.height;
   const auto index = [&](int x, int y) { return static_cast<std::size_t>(y) * image.width + x; };
-  for (int y = 0; y < image.height; ++y) {
+  std::vector<float> light(static_cast<std::size_t>(rows) * image.width);
+  for (int y = 0; y < rows; ++y) {
+    const int source = y < lead ? lead - 1 - y : y - lead;
+    std::copy_n(image.linear.begin() + static_cast<std::ptrdiff_t>(index(0, source)), image.width,
+                light.begin() + static_cast<std::ptrdiff_t>(index(0, y)));
+  }
+  for (int y = 0; y < rows; ++y) {
     // Alternate directions so that errors do not pile up along one side.
     const bool backwards = y % 2 == 1;
     for (int step = 0; step < image.width; ++step) {
       const int x = backwards ? image.width - 1 - step : step;
       const float value = light[index(x, y)];
       const bool lit = value >= 0.5f;
-      bitmap.lit[index(x, y)] = lit ? 1 : 0;
+      if (y >= lead) bitmap.lit[index(x, y - lead)] = lit ? 1 : 0;
       const float error = value - (lit ? 1.0f : 0.0f);
       for (const Spread& spread : kernel) {
         const int tx = x + (backwards ? -spread.dx : spread.dx);
         const int ty = y + spread.dy;
-        if (tx < 0 || tx >= image.width || ty >= image.height) continue;
+        if (tx < 0 || tx >= image.width || ty >= rows) continue;
         light[index(tx, ty)] += error * spread.share;
       }
     }

@@ -8,11 +8,11 @@
 #include <csignal>
 #include <iostream>
 
-#include "convert/dithering.h"
 #include "convert/fitting.h"
 #include "convert/image_loading.h"
 #include "convert/options.h"
 #include "convert/picture_file.h"
+#include "convert/picture_making.h"
 #include "convert/preview.h"
 #include "convert/scaling.h"
 #include "files/output_file.h"
@@ -40,20 +40,20 @@ int Convert(const ConvertOptions& options) {
     return Fail(
         2, files::PrintableName(*options.output) + ": is the image itself; give another OUTPUT");
   }
-  // Transparent areas become the picture's background either way round.
-  const LoadedImage loaded = LoadImage(options.input, options.invert ? 1.0f : 0.0f);
+  // Transparent areas become the picture's background when the lit side is given.
+  const LoadedImage loaded =
+      LoadImage(options.input, options.tone.invert == Invert::Yes ? 1.0f : 0.0f);
   if (!loaded.image) return Fail(1, loaded.error);
   const GrayImage& image = *loaded.image;
 
   const Fit fit = ChooseSize({loaded.width, loaded.height}, options.fit);
   if (!fit.size) return Fail(2, fit.refusal);
 
-  Bitmap bitmap = ToBitmap(ScaleByArea(image, fit.size->width, fit.size->height), options.dither,
-                           options.threshold);
-  if (options.invert) InvertBits(bitmap);
+  const Bitmap bitmap = MakeBitmap(ScaleByArea(image, fit.size->width, fit.size->height),
+                                   options.dither, options.threshold, options.tone);
   const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
 
-  if (options.preview) std::cout << PreviewText(bitmap, *options.preview, TerminalColumns());
+  if (options.preview) std::cout << PreviewText(bitmap, *options.preview, PreviewArea());
   if (options.output) {
     try {
       files::WriteWholeFile(*options.output,

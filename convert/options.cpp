@@ -17,8 +17,11 @@ constexpr cli::OptionTakes kTakes[] = {
     {"--cells", "COLSxROWS, such as 20x10"},
     {"--width", "a width in pixels, 1 to 536"},
     {"--aspect", "a number from 0.25 to 4"},
-    {"--dither", "atkinson, floyd-steinberg, ordered or none"},
+    {"--dither", "floyd-steinberg, atkinson, ordered or none"},
     {"--threshold", "a gray level from 0 to 255"},
+    {"--contrast", "a number from 0 to 10"},
+    {"--gamma", "a number from 0.1 to 10"},
+    {"--invert", "auto, yes or no"},
     {"--preview", "quadrants or halves"},
 };
 
@@ -35,8 +38,25 @@ std::optional<CellBox> ParseCellBox(const std::string& text) {
   return CellBox{columns, rows};
 }
 
+void AddToneOptions(CLI::App& app, ToneOptions& tone, std::string& invert) {
+  app.add_flag_callback(
+      "--no-levels", [&tone] { tone.levels = false; },
+      "keep the image's own range; by default it is stretched to black and white, the darkest "
+      "and lightest 0.5% clipped");
+  app.add_option("--contrast", tone.contrast,
+                 "stretch the tones about mid-gray by this much (default 1, unchanged)")
+      ->check(CLI::Range(0.0, 10.0));
+  app.add_option("--gamma", tone.gamma,
+                 "above 1 lightens the middle tones, below 1 darkens them (default 1)")
+      ->check(CLI::Range(0.1, 10.0));
+  app.add_flag("--invert{yes}", invert,
+               "light the dark parts of the image: auto (default) does so when the image is on "
+               "a light background, such as a dark logo on white; --invert alone is yes")
+      ->check(CLI::IsMember({"auto", "yes", "no"}));
+}
+
 void AddOptions(CLI::App& app, ConvertOptions& options, std::string& cells, std::string& dither,
-                std::string& preview) {
+                std::string& preview, std::string& invert) {
   app.add_option("IMAGE", options.input, "PNG, JPEG, GIF, BMP or PNM image; - reads standard input")
       ->required();
   app.add_option("OUTPUT", options.output,
@@ -50,12 +70,12 @@ void AddOptions(CLI::App& app, ConvertOptions& options, std::string& cells, std:
                  "height over width of a picture pixel on the screen (default 1.2, the program's "
                  "screen on a 4:3 monitor)")
       ->check(CLI::Range(0.25, 4.0));
-  app.add_option("--dither", dither, "atkinson (default), floyd-steinberg, ordered or none")
+  app.add_option("--dither", dither, "floyd-steinberg (default), atkinson, ordered or none")
       ->check(CLI::IsMember({"floyd-steinberg", "atkinson", "ordered", "none"}));
   app.add_option("--threshold", options.threshold,
                  "gray level 0..255 from which a pixel is lit; implies --dither=none")
       ->check(CLI::Range(0, 255));
-  app.add_flag("--invert", options.invert, "light the dark parts of the image instead");
+  AddToneOptions(app, options.tone, invert);
   app.add_flag("--preview{quadrants}", preview,
                "print the picture with block symbols: quadrants (2x2 pixels a character) or "
                "halves (1x2, the screen's shape)")
@@ -68,8 +88,8 @@ ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
   CLI::App app{"Makes a 1-bit picture file for picture-test from an image.", kProgram};
   app.set_version_flag("--version", std::string(PT_VERSION));
   ConvertOptions options;
-  std::string cells, dither, preview;
-  AddOptions(app, options, cells, dither, preview);
+  std::string cells, dither, preview, invert;
+  AddOptions(app, options, cells, dither, preview, invert);
   app.footer("Without OUTPUT, --preview only shows the picture.");
   try {
     app.parse(argc, argv);
@@ -103,8 +123,9 @@ ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
         "--threshold works with --dither=none only; the dithers light a share of pixels "
         "equal to the light of each area");
   }
-  options.dither =
-      dither.empty() ? (thresholdGiven ? Dither::None : Dither::Atkinson) : *DitherByName(dither);
+  options.dither = dither.empty() ? (thresholdGiven ? Dither::None : Dither::FloydSteinberg)
+                                  : *DitherByName(dither);
+  if (!invert.empty()) options.tone.invert = *InvertByName(invert);
   if (!preview.empty()) options.preview = PreviewStyleByName(preview);
   if (!options.output && !options.preview) return Refuse("give an OUTPUT file, --preview, or both");
   if (options.output == "-" && options.preview) {

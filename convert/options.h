@@ -7,6 +7,7 @@
 #include "convert/dithering.h"
 #include "convert/fitting.h"
 #include "convert/preview.h"
+#include "convert/tone.h"
 
 namespace put_convert {
 
@@ -14,11 +15,11 @@ struct ConvertOptions {
   std::string input;
   std::optional<std::string> output;
   FitRequest fit;
-  // Clean flat areas and crisp outlines matter more than exact tone at this
-  // size, as measured on the sample scenes.
-  Dither dither = Dither::Atkinson;
+  // Keeps the tone the eye sees closest of all the methods, on photos, line
+  // art and text alike (bench/put_convert_quality_bench).
+  Dither dither = Dither::FloydSteinberg;
   int threshold = 128;
-  bool invert = false;
+  ToneOptions tone;
   std::optional<PreviewStyle> preview;
 };
 

@@ -87,11 +87,23 @@ void AppendUtf8(std::string& text, gunichar character) {
   text.append(bytes, static_cast<std::size_t>(length));
 }
 
-int ColumnsOf(int fd) {
+TextArea TerminalSizeOf(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
+    return {size.ws_col, size.ws_row};
+  return {};
+}
+
+int FromEnvironment(const char* name) {
+  if (const char* text = std::getenv(name)) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && value > 0 && value <= 10000) return static_cast<int>(value);
+  }
   return 0;
 }
+
+constexpr int kRowsBelowPreview = 2;
 
 }  // namespace
 
@@ -101,14 +113,18 @@ std::optional<PreviewStyle> PreviewStyleByName(const std::string& name) {
   return std::nullopt;
 }
 
-std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, int maxColumns) {
+std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, TextArea area) {
   const int pixelColumns = CharacterPixelColumns(style);
   const int fullColumns = (bitmap.width + pixelColumns - 1) / pixelColumns;
   const int fullRows = (bitmap.height + kCharacterPixelRows - 1) / kCharacterPixelRows;
   if (fullColumns == 0 || fullRows == 0) return {};
-  const int columns = std::clamp(maxColumns, 1, fullColumns);
+  int columns = std::clamp(area.columns, 1, fullColumns);
   // Rounded, so a picture shown whole keeps its rows exactly.
-  const int rows = std::max(1, (fullRows * columns + fullColumns / 2) / fullColumns);
+  int rows = std::max(1, (fullRows * columns + fullColumns / 2) / fullColumns);
+  if (rows > std::max(1, area.rows)) {
+    rows = std::max(1, area.rows);
+    columns = std::clamp((fullColumns * rows + fullRows / 2) / fullRows, 1, columns);
+  }
 
   const SymbolMap symbols(chafa_symbol_map_new());
   chafa_symbol_map_add_by_tags(symbols.get(), Symbols(style));
@@ -122,7 +138,7 @@ std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, int maxColumns
   // character matches its pixels exactly. Shrunk, a dither keeps the tone of
   // dithered areas, which a plain choice of symbol would make empty or solid.
   chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  if (columns < fullColumns) {
+  if (columns < fullColumns || rows < fullRows) {
     chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_DIFFUSION);
     chafa_canvas_config_set_dither_grain_size(config.get(), 2, 2);
   } else {
@@ -146,18 +162,20 @@ std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, int maxColumns
   return text;
 }
 
-int TerminalColumns() {
-  if (const char* columns = std::getenv("COLUMNS")) {
-    char* end = nullptr;
-    const long value = std::strtol(columns, &end, 10);
-    if (end != columns && *end == '\0' && value > 0 && value <= 10000)
-      return static_cast<int>(value);
-  }
+TextArea PreviewArea() {
+  TextArea area{FromEnvironment("COLUMNS"), FromEnvironment("LINES")};
   // Standard output may be a pipe into a pager on the same terminal.
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
-    if (const int columns = ColumnsOf(fd); columns > 0) return columns;
+    if (area.columns > 0 && area.rows > 0) break;
+    if (const TextArea terminal = TerminalSizeOf(fd); terminal.columns > 0) {
+      if (area.columns == 0) area.columns = terminal.columns;
+      if (area.rows == 0) area.rows = terminal.rows;
+    }
   }
-  return 80;
+  if (area.columns == 0) area.columns = 80;
+  if (area.rows == 0) area.rows = 24;
+  area.rows = std::max(1, area.rows - kRowsBelowPreview);
+  return area;
 }
 
 }  // namespace put_convert

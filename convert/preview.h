@@ -15,12 +15,18 @@ enum class PreviewStyle {
 
 std::optional<PreviewStyle> PreviewStyleByName(const std::string& name);
 
-// UTF-8 lines, lit pixels as ink, at most maxColumns characters wide: a
-// picture wider than that is shrunk, keeping the style's shape.
-std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, int maxColumns);
+struct TextArea {
+  int columns = 0;
+  int rows = 0;
+};
 
-// Where the preview goes: COLUMNS when set, else the width of the terminal
-// on standard output, error or input, else 80.
-int TerminalColumns();
+// UTF-8 lines, lit pixels as ink, within `area`: a picture wider or taller
+// than that is shrunk, keeping the style's shape.
+std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, TextArea area);
+
+// Where the preview goes: COLUMNS and LINES when set, else the size of the
+// terminal on standard output, error or input, else 80x24; less two rows, for
+// the line put-convert prints after the preview and the shell's prompt.
+TextArea PreviewArea();
 
 }  // namespace put_convert

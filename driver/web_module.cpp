@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/dithering.h"
 #include "convert/fitting.h"
 #include "convert/light_averaging.h"
 #include "convert/picture_file.h"
+#include "convert/picture_making.h"
 #include "convert/scaling.h"
 #include "driver/run.h"
 #include "host/script/key_script.h"
@@ -29,8 +29,8 @@ namespace {
 constexpr const char* kProgramPath = "/PICTEST.EXE";
 
 // Decoded 8-bit RGBA as linear light, averaged down as put-convert does, so
-// an image makes the same picture in both. Transparent parts become the
-// picture's background (black, or white when it is to be inverted).
+// an image makes the same picture in both; transparent parts are laid over
+// `background`, as in put-convert.
 put_convert::GrayImage ToLinear(const std::uint8_t* rgba, int width, int height, float background) {
   put_convert::LightAverager averager(width, height, background);
   for (int y = 0; y < height; ++y) {
@@ -82,28 +82,45 @@ EMSCRIPTEN_KEEPALIVE int pt_run(const char* picture, const char* keys, int year,
 }
 
 // Makes a picture file of width x height RGBA pixels with put-convert's
-// default size and the dither named, inverted as its --invert does when
-// invert is not 0. Returns the file's size, written to
-// out (which holds at least 4100 bytes), and a line on what became of the
-// image in text; or -1 with the reason in text.
+// default size, the dither named, the lit side named (auto, yes or no, as
+// put-convert's --invert), the levels on or off, and put-convert's --contrast
+// and --gamma. Returns the file's
+// size, written to out (which holds at least 4100 bytes), and a line on what
+// became of the image in text; or -1 with the reason in text.
 EMSCRIPTEN_KEEPALIVE int pt_convert(const std::uint8_t* rgba, int width, int height,
-                                    const char* ditherName, int invert, std::uint8_t* out,
-                                    char* text, int textSize) {
+                                    const char* ditherName, const char* invertName, int levels,
+                                    double contrast, double gamma, std::uint8_t* out, char* text,
+                                    int textSize) {
   const auto dither = put_convert::DitherByName(ditherName);
   if (!dither) {
     CopyText(std::string("no dithering called ") + ditherName, text, textSize);
     return -1;
   }
+  const auto invert = put_convert::InvertByName(invertName);
+  if (!invert) {
+    CopyText(std::string("no lit side called ") + invertName, text, textSize);
+    return -1;
+  }
+  // The command line's ranges; a field left empty on the page is not a number.
+  if (!(contrast >= 0 && contrast <= 10) || !(gamma >= 0.1 && gamma <= 10)) {
+    CopyText("the contrast takes 0 to 10 and the gamma 0.1 to 10", text, textSize);
+    return -1;
+  }
+  put_convert::ToneOptions tone;
+  tone.invert = *invert;
+  tone.levels = levels != 0;
+  tone.contrast = static_cast<float>(contrast);
+  tone.gamma = static_cast<float>(gamma);
   const put_convert::Fit fit = put_convert::ChooseSize({width, height}, {});
   if (!fit.size) {
     CopyText(fit.refusal, text, textSize);
     return -1;
   }
-  put_convert::Bitmap bitmap = put_convert::ToBitmap(
-      put_convert::ScaleByArea(ToLinear(rgba, width, height, invert != 0 ? 1.0f : 0.0f),
-                               fit.size->width, fit.size->height),
-      *dither, 128);
-  if (invert != 0) put_convert::InvertBits(bitmap);
+  const float background = tone.invert == put_convert::Invert::Yes ? 1.0f : 0.0f;
+  const put_convert::Bitmap bitmap =
+      put_convert::MakeBitmap(put_convert::ScaleByArea(ToLinear(rgba, width, height, background),
+                                                       fit.size->width, fit.size->height),
+                              *dither, 128, tone);
   const std::vector<std::uint8_t> bytes = put_convert::EncodePicture(bitmap);
   std::memcpy(out, bytes.data(), bytes.size());
   const int columns = put_convert::CellColumns(bitmap.width);

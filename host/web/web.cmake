@@ -26,7 +26,7 @@ file(GLOB browser_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/browser
 set(driver_sources web_module run picture_test start_screen)
 list(TRANSFORM driver_sources PREPEND ${CMAKE_SOURCE_DIR}/driver/)
 list(TRANSFORM driver_sources APPEND .cpp)
-set(convert_sources fitting scaling dithering picture_file srgb light_averaging)
+set(convert_sources fitting scaling dithering tone picture_making picture_file srgb light_averaging)
 list(TRANSFORM convert_sources PREPEND ${CMAKE_SOURCE_DIR}/convert/)
 list(TRANSFORM convert_sources APPEND .cpp)
 add_executable(picture-test ${browser_sources} ${driver_sources} ${convert_sources})

@@ -190,6 +190,60 @@ TEST_F(PutConvertTest, DithersShowMidGrayAsAShareOfLitPixels) {
   }
 }
 
+// Two grays, 140 and 200, against the threshold of 128: the levels stretch
+// them to black and white; without them, gamma and contrast move them.
+TEST_F(PutConvertTest, ToneControlsMoveGraysAcrossTheThreshold) {
+  std::vector<std::uint8_t> pixels(16 * 2, 200);
+  for (int y = 0; y < 2; ++y) std::fill_n(pixels.begin() + y * 16, 8, 140);
+  WritePng("in.png", 16, 2, 1, pixels);
+  struct Case {
+    std::vector<std::string> options;
+    int left, right;
+  };
+  const Case cases[] = {
+      {{"--dither=none"}, 0x00, 0xFF},
+      {{"--dither=none", "--no-levels"}, 0xFF, 0xFF},
+      {{"--dither=none", "--no-levels", "--gamma=0.5"}, 0x00, 0xFF},
+      {{"--threshold=129", "--no-levels", "--contrast=0"}, 0x00, 0x00},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--aspect=1", "in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(Bytes({16, 0, 2, 0, c.left, c.right, c.left, c.right}), Read("OUT.PUT"))
+        << c.options.back();
+  }
+}
+
+// A dark mark on white is lit on the screen's dark window unless told not to;
+// --invert alone still lights the dark parts.
+TEST_F(PutConvertTest, ADarkLogoOnWhiteIsLitByDefault) {
+  std::vector<std::uint8_t> pixels(16 * 8, 255);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 4; x < 12; ++x) pixels[y * 16 + x] = 30;
+  WritePng("in.png", 16, 8, 1, pixels);
+  // Rows 0-1 and 6-7 are background; rows 2-5 are lit at columns 4-11.
+  const std::string logoLit =
+      Bytes({16, 0, 8, 0, 0, 0, 0, 0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0, 0, 0, 0});
+  const std::string backgroundLit =
+      Bytes({16,   0,    8,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0x0F,
+             0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF});
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, logoLit},
+      {{"--invert=auto"}, logoLit},
+      {{"--invert"}, logoLit},
+      {{"--invert=no"}, backgroundLit},
+  };
+  for (const auto& [options, bytes] : cases) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--aspect=1", "in.png", "OUT.PUT"});
+    const RunResult run = Convert(args);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(bytes, Read("OUT.PUT")) << (options.empty() ? "default" : options[0]);
+  }
+}
+
 TEST_F(PutConvertTest, ChoosesTheLargestPictureThatKeepsTheShape) {
   struct Case {
     const char* what;
@@ -256,7 +310,9 @@ TEST_F(PutConvertTest, OptionErrorsNameWhatTheOptionTakes) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus", "in.png"}, "unknown option --bogus"},
       {{"--dither=blur", "in.png", "OUT.PUT"},
-       "--dither takes atkinson, floyd-steinberg, ordered or none, not blur"},
+       "--dither takes floyd-steinberg, atkinson, ordered or none, not blur"},
+      {{"--invert=maybe", "in.png", "OUT.PUT"}, "--invert takes auto, yes or no, not maybe"},
+      {{"--gamma=0", "in.png", "OUT.PUT"}, "--gamma takes a number from 0.1 to 10, not 0"},
       {{"in.png", "--width"}, "--width needs a value: a width in pixels, 1 to 536"},
       {{"--cells=20", "in.png", "OUT.PUT"}, "--cells takes COLSxROWS, such as 20x10, not 20"},
   };
@@ -357,7 +413,8 @@ std::vector<std::u32string> PreviewLines(const std::string& out) {
 
 // A banner wider than the terminal is shrunk to its width, keeping its shape
 // and which side is lit; a narrow picture keeps one character per 2x2 pixels.
-TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidth) {
+// The preview leaves two rows of the terminal for the summary and the prompt.
+TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidthAndHeight) {
   constexpr int kWidth = 536, kHeight = 48;
   std::vector<std::uint8_t> pixels(kWidth * kHeight, 0);
   for (int y = 0; y < kHeight; ++y) {
@@ -369,8 +426,11 @@ TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidth) {
     std::size_t width, height;
   };
   // 268 characters by 24 at full size.
-  const Case cases[] = {
-      {"COLUMNS=40 ", 40, 4}, {"COLUMNS=134 ", 134, 12}, {"COLUMNS=300 ", 268, 24}};
+  const Case cases[] = {{"COLUMNS=40 LINES=100 ", 40, 4},
+                        {"COLUMNS=134 LINES=100 ", 134, 12},
+                        {"COLUMNS=300 LINES=100 ", 268, 24},
+                        {"COLUMNS=300 LINES=14 ", 134, 12},
+                        {"COLUMNS=300 LINES=5 ", 34, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
     const RunResult run =

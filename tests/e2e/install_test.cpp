@@ -242,6 +242,7 @@ TEST_F(InstallTest, BashCompletesOptionsValuesAndPictures) {
       {"put-convert", {"--di"}, "--dither="},
       {"put-convert", {"--dither", "=", "o"}, "ordered"},
       {"put-convert", {"--preview", "=", "h"}, "halves"},
+      {"put-convert", {"--invert", "=", "a"}, "auto"},
       {"put-convert", {""}, "photo.png"},
       {"put-convert", {"photo.png", ""}, "HOLIDAY.PUT"},
   };

@@ -1,5 +1,5 @@
-// put-convert: an image of any bytes is decoded, fitted, dithered in every
-// way and encoded as a picture file. Decoding gives an image or one error
+// put-convert: an image of any bytes is decoded, fitted, toned, dithered in
+// every way and encoded as a picture file. Decoding gives an image or one error
 // line; the picture always fits the program's limits.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "convert/fitting.h"
 #include "convert/image_loading.h"
 #include "convert/picture_file.h"
+#include "convert/picture_making.h"
 #include "convert/preview.h"
 #include "convert/scaling.h"
 
@@ -36,12 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const GrayImage scaled = ScaleByArea(image, fit.size->width, fit.size->height);
   for (const Dither dither :
        {Dither::FloydSteinberg, Dither::Atkinson, Dither::Ordered, Dither::None}) {
-    Bitmap bitmap = ToBitmap(scaled, dither, 128);
-    InvertBits(bitmap);
+    // The default tone, and every control at once.
+    Bitmap bitmap = MakeBitmap(scaled, dither, 128, {});
+    Check(bitmap.width == scaled.width && bitmap.height == scaled.height);
+    bitmap = MakeBitmap(scaled, dither, 128,
+                        {.levels = true, .contrast = 3, .gamma = 0.3f, .invert = Invert::Yes});
     const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
     Check(bytes.size() <= 4100);
     Check(CellColumns(bitmap.width) * CellRows(bitmap.height) <= kMaxCells);
-    static_cast<void>(PreviewText(bitmap, PreviewStyle::Quadrants, 80));
+    static_cast<void>(PreviewText(bitmap, PreviewStyle::Quadrants, {80, 22}));
   }
   return 0;
 }

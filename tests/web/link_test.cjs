@@ -36,12 +36,12 @@ web.test(async (browser) => {
   assert.strictEqual(url.hash, '');
 
   // An image, inverted: the page's picture is put-convert's.
-  await page.click('#invert');
+  await page.select('#invert', 'yes');
   const png = await web.dropDrawing(page, 'drawing.png');
   await waitForStatus(page, /drawing\.png → DRAWING\.PUT: .*ordered, inverted dithering/);
   assert.strictEqual(await menuText(page), 'uploaded: drawing.png');
   fs.writeFileSync(path.join(dir, 'drawing.png'), png);
-  web.runPutConvert(dir, ['--dither=ordered', '--invert', 'drawing.png', 'DRAWING.PUT']);
+  web.runPutConvert(dir, ['--dither=ordered', '--invert=yes', 'drawing.png', 'DRAWING.PUT']);
   assert.strictEqual(web.runNative(dir, [`--date=${kDate}`, '--keys={shot:shot.png}{Enter}',
     'DRAWING.PUT']), 0);
   await web.expectScreen(page, path.join(dir, 'shot.png'));
@@ -59,7 +59,7 @@ web.test(async (browser) => {
   assert.strictEqual(result.differing, 0, `the link's screen differs: ${JSON.stringify(result)}`);
   assert.strictEqual(await menuText(fresh), 'uploaded: DRAWING.PUT');
   assert.deepStrictEqual(await fresh.evaluate(() => [document.getElementById('aspect').value,
-    document.getElementById('invert').checked]), ['square', true]);
+    document.getElementById('invert').value]), ['square', 'yes']);
   assert.strictEqual(await address(fresh), url.href);
 
   await browser.browser.defaultBrowserContext().overridePermissions(browser.base,

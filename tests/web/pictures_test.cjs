@@ -30,7 +30,7 @@ web.test(async (browser) => {
   let result = await web.waitForScreen(page, 10000);
   assert.strictEqual(result.differing, 0, `dropped image differs: ${JSON.stringify(result)}`);
   assert.match(await page.$eval('#status', (status) => status.textContent),
-    /drawing\.png → DRAWING\.PUT: .*Atkinson/);
+    /drawing\.png → DRAWING\.PUT: .*Floyd-Steinberg/);
 
   // Another dithering makes the picture again from the same image.
   await page.select('#dither', 'ordered');
@@ -38,6 +38,24 @@ web.test(async (browser) => {
   await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'ordered.png'));
   result = await web.waitForScreen(page, 10000);
   assert.strictEqual(result.differing, 0, `ordered dithering differs: ${JSON.stringify(result)}`);
+
+  // And with the other side lit.
+  await page.select('#invert', 'yes');
+  web.runPutConvert(dir, ['--dither=ordered', '--invert=yes', 'drawing.png', 'DRAWING.PUT']);
+  await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'inverted.png'));
+  result = await web.waitForScreen(page, 10000);
+  assert.strictEqual(result.differing, 0, `inverted picture differs: ${JSON.stringify(result)}`);
+
+  // And with a gamma.
+  await page.$eval('#gamma', (input) => {
+    input.value = '2';
+    input.dispatchEvent(new Event('change'));
+  });
+  web.runPutConvert(dir, ['--dither=ordered', '--invert=yes', '--gamma=2', 'drawing.png',
+    'DRAWING.PUT']);
+  await web.expectScreen(page, nativeScreen(dir, 'DRAWING.PUT', 'gamma.png'));
+  result = await web.waitForScreen(page, 10000);
+  assert.strictEqual(result.differing, 0, `picture with a gamma differs: ${JSON.stringify(result)}`);
 
   // One byte more than a picture file may have: the program's alert, shown
   // for its 2.7 seconds, then the end of the run as the native one ends.

@@ -4,7 +4,8 @@
 //
 // The address follows what is on screen, so a copy of it shows the same:
 // picture=NAME (a sample, or a file or image at that address relative to
-// samples/), dither=NAME, shape=4:3|square, invert=1, date=YYYY-MM-DD,
+// samples/), dither=NAME, shape=4:3|square, invert=auto|yes|no, levels=0,
+// contrast=N, gamma=N (for images, as put-convert takes them), date=YYYY-MM-DD,
 // keys=SCRIPT (a key script, replayed by the run the link starts and by "Run
 // again"); a picture from elsewhere (an upload, a drop, an image made a
 // picture) goes along whole, base64url in the fragment: #put=DATA.
@@ -21,7 +22,10 @@
   const aspectSelect = $('aspect');
   const sampleSelect = $('sample');
   const otherOption = $('other');
-  const invertBox = $('invert');
+  const invertSelect = $('invert');
+  const levelsBox = $('levels');
+  const contrastInput = $('contrast');
+  const gammaInput = $('gamma');
   const muteButton = $('mute');
   const dropHint = $('drop-hint');
   const screenText = $('screen-text');
@@ -456,15 +460,17 @@
     return { width, height, rgba: context.getImageData(0, 0, width, height).data };
   }
 
-  function convert(module, image, dither, invert) {
+  function convert(module, image, tone) {
     const rgba = module._malloc(image.rgba.length);
     const out = module._malloc(kMaxPictureBytes);
     const text = module._malloc(512);
     try {
       module.HEAPU8.set(image.rgba, rgba);
       const size = module.ccall('pt_convert', 'number',
-        ['number', 'number', 'number', 'string', 'number', 'number', 'number', 'number'],
-        [rgba, image.width, image.height, dither, invert ? 1 : 0, out, text, 512]);
+        ['number', 'number', 'number', 'string', 'string', 'number', 'number', 'number',
+          'number', 'number', 'number'],
+        [rgba, image.width, image.height, tone.dither, tone.invert, tone.levels ? 1 : 0,
+          tone.contrast, tone.gamma, out, text, 512]);
       const line = module.UTF8ToString(text);
       if (size < 0) throw new Error(line);
       return { bytes: module.HEAPU8.slice(out, out + size), summary: line };
@@ -532,9 +538,11 @@
 
   function pictureOf(module, source) {
     if (!source.image) return source;
-    const invert = invertBox.checked;
-    const { bytes, summary } = convert(module, source.image, ditherSelect.value, invert);
-    const label = ditherSelect.selectedOptions[0].textContent + (invert ? ', inverted' : '');
+    const { bytes, summary } = convert(module, source.image, { dither: ditherSelect.value,
+      invert: invertSelect.value, levels: levelsBox.checked,
+      contrast: Number(contrastInput.value), gamma: Number(gammaInput.value) });
+    const label = ditherSelect.selectedOptions[0].textContent +
+      (invertSelect.value === 'yes' ? ', inverted' : '');
     return { name: source.name, bytes,
       note: `${source.imageName} → ${source.name}: ${summary}, ${label} dithering` };
   }
@@ -551,9 +559,12 @@
     if (!onScreen) return;
     const { source, bytes, keys } = onScreen;
     const query = new URLSearchParams({ picture: source.address || source.name });
-    if (ditherSelect.value !== 'atkinson') query.set('dither', ditherSelect.value);
+    if (ditherSelect.value !== 'floyd-steinberg') query.set('dither', ditherSelect.value);
     if (aspectSelect.value !== '4:3') query.set('shape', aspectSelect.value);
-    if (invertBox.checked) query.set('invert', '1');
+    if (invertSelect.value !== 'auto') query.set('invert', invertSelect.value);
+    if (!levelsBox.checked) query.set('levels', '0');
+    if (Number(contrastInput.value) !== 1) query.set('contrast', contrastInput.value);
+    if (Number(gammaInput.value) !== 1) query.set('gamma', gammaInput.value);
     const [year, month, day] = runDate || today();
     query.set('date', `${year}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`);
     if (keys) query.set('keys', keys);
@@ -694,7 +705,7 @@
     screenCanvas.focus();
   });
   // A picture made from an image is made again with the settings chosen.
-  for (const control of [ditherSelect, invertBox]) {
+  for (const control of [ditherSelect, invertSelect, levelsBox, contrastInput, gammaInput]) {
     control.addEventListener('change', () => {
       if (lastRun && lastRun.source.image) requestRun({ source: lastRun.source });
       else followInAddress();
@@ -760,7 +771,8 @@
   // not know or a value it does not take is named, and the run goes on
   // without it.
   const problems = [];
-  const choices = { dither: ditherSelect, shape: aspectSelect };
+  const choices = { dither: ditherSelect, shape: aspectSelect, invert: invertSelect };
+  const numbers = { contrast: [contrastInput, 0, 10], gamma: [gammaInput, 0.1, 10] };
   for (const [name, value] of params) {
     if (name in choices) {
       const select = choices[name];
@@ -770,12 +782,17 @@
         problems.push(`Bad ${name}=${value}: it takes ${values.slice(0, -1).join(', ')} or ` +
           `${values.at(-1)}.`);
       }
-    } else if (name === 'invert') {
-      if (value === '1' || value === '0') invertBox.checked = value === '1';
-      else problems.push(`Bad invert=${value}: it takes 1 or 0.`);
+    } else if (name === 'levels') {
+      if (value === '1' || value === '0') levelsBox.checked = value === '1';
+      else problems.push(`Bad levels=${value}: it takes 1 or 0.`);
+    } else if (name in numbers) {
+      const [input, least, most] = numbers[name];
+      const number = Number(value);
+      if (value !== '' && number >= least && number <= most) input.value = value;
+      else problems.push(`Bad ${name}=${value}: it takes a number from ${least} to ${most}.`);
     } else if (!['picture', 'date', 'keys'].includes(name)) {
       problems.push(`Unknown parameter "${name}": the page takes picture, dither, shape, ` +
-        'invert, date and keys.');
+        'invert, levels, contrast, gamma, date and keys.');
     }
   }
   // The PC's date, for every run of the page; none: today's.
