@@ -8,6 +8,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "convert/decode_deadline.h"
 #include "convert/fitting.h"
 #include "convert/image_loading.h"
 #include "convert/options.h"
@@ -41,8 +42,13 @@ int Convert(const ConvertOptions& options) {
         2, files::PrintableName(*options.output) + ": is the image itself; give another OUTPUT");
   }
   // Transparent areas become the picture's background when the lit side is given.
-  const LoadedImage loaded =
-      LoadImage(options.input, options.tone.invert == Invert::Yes ? 1.0f : 0.0f);
+  const LoadedImage loaded = [&options] {
+    const DecodeDeadline deadline(kDecodeSeconds,
+                                  files::PrintableName(options.input) + ": took more than " +
+                                      std::to_string(static_cast<int>(kDecodeSeconds)) +
+                                      " s of processor time to decode; refused as made to be slow");
+    return LoadImage(options.input, options.tone.invert == Invert::Yes ? 1.0f : 0.0f);
+  }();
   if (!loaded.image) return Fail(1, loaded.error);
   const GrayImage& image = *loaded.image;
 

@@ -314,7 +314,11 @@ TEST_F(InstallTest, DebianPackageHoldsTheInstalledFiles) {
     std::printf("lintian is not installed: the package's check is left out\n");
     return;
   }
-  EXPECT_EQ(Shell("lintian --pedantic --fail-on error,warning " + Quote(debs[0].string())), 0)
+  // lintian leaves its ELF caches behind in the temporary folder: this one's.
+  std::filesystem::create_directory(dir / "lintian-tmp");
+  EXPECT_EQ(Shell("TMPDIR=\"$PWD/lintian-tmp\" lintian --pedantic --fail-on error,warning " +
+                  Quote(debs[0].string())),
+            0)
       << Read("stdout.txt") << Read("stderr.txt");
 }
 
