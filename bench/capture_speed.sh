@@ -11,11 +11,8 @@
 #   bench/capture_speed.sh [BUILD_DIR]   (default: build)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-binary=$build/picture-test
-[ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
+use_build "${1:-}"
 runs=50
 
 if ! command -v ansilove >/dev/null; then

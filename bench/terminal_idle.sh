@@ -7,14 +7,9 @@
 #   bench/terminal_idle.sh [BUILD_DIR]   (default: build)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-binary=$build/picture-test
-[ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 1; }
-for tool in Xvfb xterm; do
-  command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
+. "$(dirname "$0")/common.sh"
+use_build "${1:-}"
+need_tools Xvfb xterm
 
 work=$(mktemp -d)
 xvfb=
@@ -26,12 +21,7 @@ trap cleanup EXIT
 cp "$root/samples/TEST_FT.PUT" "$work/"
 cd "$work"
 
-mkfifo display.fifo
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.fifo 2>xvfb.log &
-xvfb=$!
-read -r number <display.fifo || true
-[ -n "$number" ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
-export DISPLAY=":$number"
+start_xvfb 1280x1024x24
 
 # Nanoseconds on a CPU: finer than the clock ticks of /proc/PID/stat.
 cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }

@@ -7,12 +7,9 @@
 #   bench/terminal_repaint.sh [BUILD_DIR]      (default: build)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-binary=$build/picture-test
-[ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
+use_build "${1:-}"
+need_tools tmux
 
 work=$(mktemp -d)
 cleanup() {

@@ -1,17 +1,14 @@
 #!/bin/sh
 # The terminal frontend in a real terminal (tmux): bytes written to the
 # terminal for a whole run, CPU used while the program waits ten seconds for
-# a key, and the mean pixel error of the symbols that draw picture cells.
+# a key. How well symbols draw picture cells is bench/symbol_tone_bench's.
 #
 #   bench/terminal_run.sh [BUILD_DIR]      (default: build)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-binary=$build/picture-test
-[ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
+use_build "${1:-}"
+need_tools tmux
 
 work=$(mktemp -d)
 socket="$work/tmux.sock"  # in the work folder, which goes at the end
@@ -64,9 +61,3 @@ awk -v t0="$start" -v t1="$end" -v c0="$before" -v c1="$after" -v hz="$hz" 'BEGI
   printf "cpu while waiting for a key: %.2f%% of one core (%d ticks in %.1f s)\n", (c1 - c0) / hz / seconds * 100, c1 - c0, seconds
 }'
 echo "bytes written to the terminal for the whole run: $bytes (exit status $(cat "$work/status"), COLORTERM=${COLORTERM:-truecolor})"
-
-if [ -x "$build/bench/terminal_symbols_bench" ]; then
-  echo "picture cells (differing pixels of 128 per cell; best = best symbol of the same set):"
-  "$build/bench/terminal_symbols_bench" --benchmark_filter=MatchPicture 2>/dev/null |
-    sed -n 's/^MatchPicture.* best_px_error=\([0-9.]*\) mean_px_error=\([0-9.]*\) symbol_cells=\([0-9]*\) \([A-Z_]*\.PUT\).*/  \4: mean error \2 px over \3 symbol cells (best possible \1)/p'
-fi

@@ -7,15 +7,10 @@
 #   bench/window_idle.sh [BUILD_DIR [PICTURE-TEST OPTIONS...]]   (default: build)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
+. "$(dirname "$0")/common.sh"
+use_build "${1:-}"
 [ $# -gt 0 ] && shift
-case $build in /*) ;; *) build=$root/$build ;; esac
-binary=$build/picture-test
-[ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 1; }
-for tool in Xvfb xdotool; do
-  command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
+need_tools Xvfb xdotool
 
 work=$(mktemp -d)
 xvfb=
@@ -29,13 +24,7 @@ trap cleanup EXIT
 cp "$root/samples/TEST_FT.PUT" "$work/"
 cd "$work"
 
-# Xvfb names the display it found free once it takes clients.
-mkfifo display.fifo
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.fifo 2>xvfb.log &
-xvfb=$!
-read -r number <display.fifo || true
-[ -n "$number" ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
-export DISPLAY=":$number"
+start_xvfb 1024x768x24
 
 # Seen from outside as well: when the X server first shows the program's
 # drawing (more than a blank screen's cursor), the time a person sees it.
