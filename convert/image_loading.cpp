@@ -19,6 +19,7 @@
 #include "convert/bmp_decoding.h"
 #include "convert/fitting.h"
 #include "convert/light_averaging.h"
+#include "convert/png_decoding.h"
 #include "convert/pnm_decoding.h"
 #include "convert/structure_limits.h"
 #include "files/input_file.h"
@@ -110,7 +111,35 @@ LoadedImage LoadPnm(const ByteReader& file, const std::string& name, float backg
   return {shrinker.Result(), layout.width, layout.height, {}};
 }
 
-// --- PNG, JPEG and GIF, read by libvips ---
+// --- PNG, by libpng ---
+
+LoadedImage LoadPng(const ByteReader& file, const std::string& name, float background) {
+  std::string refusal;
+  PngShape shape;
+  std::optional<LightAverager> shrinker;
+  const std::string error = DecodePng(
+      file,
+      [&](const PngShape& found) {
+        shape = found;
+        const double wholeBytes = found.interlaced ? found.channels * (found.words ? 2.0 : 1.0) : 0;
+        refusal = CheckSize(found.width, found.height, wholeBytes, " from an interlaced PNG");
+        if (!refusal.empty()) return false;
+        shrinker.emplace(found.width, found.height, background);
+        return true;
+      },
+      [&](int y, const std::uint8_t* samples) {
+        if (shape.words) {
+          shrinker->AddRow(y, reinterpret_cast<const std::uint16_t*>(samples), shape.channels);
+        } else {
+          shrinker->AddRow(y, samples, shape.channels);
+        }
+      });
+  if (!error.empty()) return Failure(name, "cannot decode the image (" + error + ")");
+  if (!refusal.empty()) return Failure(name, refusal);
+  return {shrinker->Result(), shape.width, shape.height, {}};
+}
+
+// --- JPEG and GIF, read by libvips ---
 
 struct GObjectUnref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -152,9 +181,6 @@ ImagePtr Open(Format format, VipsSource* source, int shrink) {
   const auto failOn = VIPS_FAIL_ON_ERROR;
   int result = -1;
   switch (format) {
-    case Format::Png:
-      result = vips_pngload_source(source, &image, "access", access, "fail_on", failOn, nullptr);
-      break;
     case Format::Jpeg:
       // Shrinking while decoding: a large photo is read at a half, a quarter
       // or an eighth of its size, much faster.
@@ -177,15 +203,8 @@ ImagePtr Open(Format format, VipsSource* source, int shrink) {
 // Bytes per pixel the decoder holds when it has to take this file whole.
 double WholeImageBytes(Format format, VipsImage* image) {
   const int bands = vips_image_get_bands(image);
-  const double sample = vips_image_get_format(image) == VIPS_FORMAT_USHORT ? 2.0 : 1.0;
   int flag = 0;
   switch (format) {
-    case Format::Png:
-      if (vips_image_get_typeof(image, "interlaced") != 0 &&
-          vips_image_get_int(image, "interlaced", &flag) == 0 && flag != 0) {
-        return bands * sample;
-      }
-      return 0;
     case Format::Jpeg:
       // A progressive JPEG keeps every coefficient, two bytes for each sample.
       if (vips_image_get_typeof(image, "jpeg-multiscan") != 0 &&
@@ -202,8 +221,6 @@ double WholeImageBytes(Format format, VipsImage* image) {
 
 const char* WholeKind(Format format) {
   switch (format) {
-    case Format::Png:
-      return " from an interlaced PNG";
     case Format::Jpeg:
       return " from a progressive JPEG";
     case Format::Gif:
@@ -300,6 +317,7 @@ LoadedImage Load(std::span<const std::uint8_t> start, const ByteReader& reader,
       return Failure(name, refusal);
     }
   }
+  if (format == Format::Png) return LoadPng(reader, name, background);
   if (format == Format::Bmp) return LoadBmp(reader, name, background);
   if (format == Format::Pnm) return LoadPnm(reader, name, background);
   return LoadWithVips(format, makeSource, name, background);
