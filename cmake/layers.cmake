@@ -21,7 +21,8 @@ set(PT_LAYERS
   "host/terminal: host picture"
   "host/web: host"
   "host/web/browser: host/web"
-  "convert: cli files"
+  "convert/vips:"
+  "convert: cli files convert/vips"
   "driver: cli frame host/headless host/desktop host/terminal host/web/browser convert")
 
 # The layer's folders, in the list's order.
