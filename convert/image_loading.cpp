@@ -17,10 +17,11 @@
 #include "convert/bmp_decoding.h"
 #include "convert/fitting.h"
 #include "convert/light_averaging.h"
+#include "convert/module_loading.h"
 #include "convert/png_decoding.h"
 #include "convert/pnm_decoding.h"
 #include "convert/structure_limits.h"
-#include "convert/vips_module_loading.h"
+#include "convert/vips/module.h"
 #include "files/input_file.h"
 #include "files/printable_name.h"
 
@@ -169,7 +170,7 @@ class AveragingSink final : public VipsSink {
 LoadedImage LoadWithVips(Format format, const VipsInput& input, const std::string& name,
                          float background) {
   std::string why;
-  const VipsModule* module = LoadVipsModule(why);
+  const auto* module = LoadModule<VipsModule>(kVipsModuleFile, kVipsModuleSymbol, why);
   if (module == nullptr) {
     return Failure(name, "cannot decode the image: JPEG and GIF are read by " +
                              std::string(kVipsModuleFile) + ", which cannot be loaded (" + why +

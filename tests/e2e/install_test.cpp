@@ -26,6 +26,7 @@ const std::set<std::string> kInstalledFiles = {
     "bin/picture-test",
     "bin/put-convert",
     std::string(PT_MODULE_INSTALL_DIR) + "/picture-test-window.so",
+    std::string(PT_MODULE_INSTALL_DIR) + "/put-convert-preview.so",
     std::string(PT_MODULE_INSTALL_DIR) + "/put-convert-vips.so",
     "share/applications/picture-test.desktop",
     "share/bash-completion/completions/picture-test",
