@@ -97,6 +97,11 @@ std::string DecodePng(const ByteReader& file, const PngAccept& accept, const Png
   if (!StartRows(png.png, png.info)) return reading.error;
   const std::size_t rowBytes =
       static_cast<std::size_t>(shape.width) * shape.channels * (shape.words ? 2 : 1);
+  // The buffers are sized by the shape the header promised.
+  if (png_get_rowbytes(png.png, png.info) != rowBytes ||
+      png_get_channels(png.png, png.info) != shape.channels) {
+    return "a kind of PNG that is not read";
+  }
   if (shape.interlaced) {
     // Each pass fills in the rows the previous ones began.
     std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(shape.height));
