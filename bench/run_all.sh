@@ -26,6 +26,7 @@ for program in render_bench zoom_time_bench sound_recording_bench put_convert_be
   run "$program" "$build/bench/$program"
 done
 run "captures and start-up" sh "$root/bench/capture_speed.sh" "$build"
+run "put-convert: start-up and a small image" sh "$root/bench/convert_start.sh" "$build"
 run "key scripts of any length" sh "$root/bench/key_script_length.sh" "$build"
 run "key to screen" python3 "$root/bench/key_latency.py" "$build"
 run "the window: first frame, idle, memory" sh "$root/bench/window_idle.sh" "$build"

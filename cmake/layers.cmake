@@ -21,7 +21,9 @@ set(PT_LAYERS
   "host/terminal: host picture"
   "host/web: host"
   "host/web/browser: host/web"
-  "convert: cli files"
+  "convert/vips:"
+  "convert/chafa:"
+  "convert: cli files convert/vips convert/chafa"
   "driver: cli frame host/headless host/desktop host/terminal host/web/browser convert")
 
 # The layer's folders, in the list's order.

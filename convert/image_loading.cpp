@@ -3,24 +3,25 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vips/vips.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "convert/bmp_decoding.h"
 #include "convert/fitting.h"
 #include "convert/light_averaging.h"
+#include "convert/module_loading.h"
+#include "convert/png_decoding.h"
 #include "convert/pnm_decoding.h"
 #include "convert/structure_limits.h"
+#include "convert/vips/module.h"
 #include "files/input_file.h"
 #include "files/printable_name.h"
 
@@ -34,7 +35,6 @@ constexpr const char* kReadable = "PNG, JPEG, GIF, BMP or PNM";
 // Some files can only be decoded whole (interlaced PNG, progressive JPEG,
 // GIF): what their decoder holds at once is kept below this.
 constexpr double kWholeImageBytes = 120.0 * 1024 * 1024;
-constexpr int kStripRows = 16;
 
 Format Sniff(std::span<const std::uint8_t> start) {
   const auto startsWith = [&](std::string_view magic) {
@@ -110,181 +110,82 @@ LoadedImage LoadPnm(const ByteReader& file, const std::string& name, float backg
   return {shrinker.Result(), layout.width, layout.height, {}};
 }
 
-// --- PNG, JPEG and GIF, read by libvips ---
+// --- PNG, by libpng ---
 
-struct GObjectUnref {
-  void operator()(void* object) const { g_object_unref(object); }
+LoadedImage LoadPng(const ByteReader& file, const std::string& name, float background) {
+  std::string refusal;
+  PngShape shape;
+  std::optional<LightAverager> shrinker;
+  const std::string error = DecodePng(
+      file,
+      [&](const PngShape& found) {
+        shape = found;
+        const double wholeBytes = found.interlaced ? found.channels * (found.words ? 2.0 : 1.0) : 0;
+        refusal = CheckSize(found.width, found.height, wholeBytes, " from an interlaced PNG");
+        if (!refusal.empty()) return false;
+        shrinker.emplace(found.width, found.height, background);
+        return true;
+      },
+      [&](int y, const std::uint8_t* samples) {
+        if (shape.words) {
+          shrinker->AddRow(y, reinterpret_cast<const std::uint16_t*>(samples), shape.channels);
+        } else {
+          shrinker->AddRow(y, samples, shape.channels);
+        }
+      });
+  if (!error.empty()) return Failure(name, "cannot decode the image (" + error + ")");
+  if (!refusal.empty()) return Failure(name, refusal);
+  return {shrinker->Result(), shape.width, shape.height, {}};
+}
+
+// --- JPEG and GIF, read by libvips in a module of its own ---
+
+// Judges the size and averages the rows as the other decoders do.
+class AveragingSink final : public VipsSink {
+ public:
+  explicit AveragingSink(float background) : background_(background) {}
+
+  std::string Refusal(int width, int height, double wholeBytes, VipsFormat format) override {
+    return CheckSize(width, height, wholeBytes,
+                     format == VipsFormat::Jpeg ? " from a progressive JPEG" : " from a GIF");
+  }
+  int Reduction(int width, int height) override {
+    return LightAverager(width, height, background_).Reduction();
+  }
+  void Start(int width, int height) override { shrinker_.emplace(width, height, background_); }
+  void Row(int y, const std::uint8_t* samples, int channels, bool words) override {
+    if (words) {
+      shrinker_->AddRow(y, reinterpret_cast<const std::uint16_t*>(samples), channels);
+    } else {
+      shrinker_->AddRow(y, samples, channels);
+    }
+  }
+  GrayImage Result() const { return shrinker_->Result(); }
+
+ private:
+  float background_;
+  std::optional<LightAverager> shrinker_;
 };
-using ImagePtr = std::unique_ptr<VipsImage, GObjectUnref>;
-using SourcePtr = std::unique_ptr<VipsSource, GObjectUnref>;
-using RegionPtr = std::unique_ptr<VipsRegion, GObjectUnref>;
 
-void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-void StartVips() {
-  static std::once_flag started;
-  std::call_once(started, [] {
-    if (VIPS_INIT("put-convert") != 0) return;
-    // One file, read top to bottom once: no cache, no worker threads, and
-    // none of the loaders libvips itself marks as unsafe for untrusted files.
-    vips_cache_set_max(0);
-    vips_concurrency_set(1);
-    vips_block_untrusted_set(TRUE);
-    // A damaged file is reported once, as our own error line.
-    g_log_set_handler("VIPS",
-                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), Quiet,
-                      nullptr);
-  });
-}
-
-// The first line of what libvips said, and its error buffer cleared.
-std::string VipsReason() {
-  std::string reason = vips_error_buffer();
-  vips_error_clear();
-  reason = reason.substr(0, reason.find('\n'));
-  return reason.empty() ? "damaged or unsupported data" : reason;
-}
-
-// Only the loader of the format the file's first bytes name is ever run.
-ImagePtr Open(Format format, VipsSource* source, int shrink) {
-  VipsImage* image = nullptr;
-  const auto access = VIPS_ACCESS_SEQUENTIAL;
-  const auto failOn = VIPS_FAIL_ON_ERROR;
-  int result = -1;
-  switch (format) {
-    case Format::Png:
-      result = vips_pngload_source(source, &image, "access", access, "fail_on", failOn, nullptr);
-      break;
-    case Format::Jpeg:
-      // Shrinking while decoding: a large photo is read at a half, a quarter
-      // or an eighth of its size, much faster.
-      result = vips_jpegload_source(source, &image, "access", access, "fail_on", failOn, "shrink",
-                                    shrink, nullptr);
-      break;
-    case Format::Gif:
-      result = vips_gifload_source(source, &image, "access", access, "fail_on", failOn, nullptr);
-      break;
-    default:
-      break;
+LoadedImage LoadWithVips(Format format, const VipsInput& input, const std::string& name,
+                         float background) {
+  std::string why;
+  const auto* module = LoadModule<VipsModule>(kVipsModuleFile, kVipsModuleSymbol, why);
+  if (module == nullptr) {
+    return Failure(name, "cannot decode the image: JPEG and GIF are read by " +
+                             std::string(kVipsModuleFile) + ", which cannot be loaded (" + why +
+                             ")");
   }
-  if (result != 0) {
-    if (image != nullptr) g_object_unref(image);
-    return nullptr;
-  }
-  return ImagePtr(image);
-}
-
-// Bytes per pixel the decoder holds when it has to take this file whole.
-double WholeImageBytes(Format format, VipsImage* image) {
-  const int bands = vips_image_get_bands(image);
-  const double sample = vips_image_get_format(image) == VIPS_FORMAT_USHORT ? 2.0 : 1.0;
-  int flag = 0;
-  switch (format) {
-    case Format::Png:
-      if (vips_image_get_typeof(image, "interlaced") != 0 &&
-          vips_image_get_int(image, "interlaced", &flag) == 0 && flag != 0) {
-        return bands * sample;
-      }
-      return 0;
-    case Format::Jpeg:
-      // A progressive JPEG keeps every coefficient, two bytes for each sample.
-      if (vips_image_get_typeof(image, "jpeg-multiscan") != 0 &&
-          vips_image_get_int(image, "jpeg-multiscan", &flag) == 0 && flag != 0) {
-        return bands * 2.0;
-      }
-      return 0;
-    case Format::Gif:
-      return 8;  // the frame it draws and the one it shows, RGBA
-    default:
-      return 0;
-  }
-}
-
-const char* WholeKind(Format format) {
-  switch (format) {
-    case Format::Png:
-      return " from an interlaced PNG";
-    case Format::Jpeg:
-      return " from a progressive JPEG";
-    case Format::Gif:
-      return " from a GIF";
-    default:
-      return "";
-  }
-}
-
-// Brings the decoded samples to gray or RGB, with or without alpha, in 8 or 16 bits.
-ImagePtr Normalise(ImagePtr image) {
-  if (vips_image_get_interpretation(image.get()) == VIPS_INTERPRETATION_CMYK) {
-    VipsImage* rgb = nullptr;
-    if (vips_colourspace(image.get(), &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
-      return nullptr;
-    }
-    image.reset(rgb);
-  }
-  const VipsBandFormat format = vips_image_get_format(image.get());
-  const int bands = vips_image_get_bands(image.get());
-  if ((format != VIPS_FORMAT_UCHAR && format != VIPS_FORMAT_USHORT) || bands < 1 || bands > 4) {
-    vips_error("put-convert", "samples of a kind that is not read");
-    return nullptr;
-  }
-  return image;
-}
-
-LoadedImage LoadWithVips(Format format, const std::function<SourcePtr()>& makeSource,
-                         const std::string& name, float background) {
-  StartVips();
-  SourcePtr source = makeSource();
-  if (!source) return Failure(name, "cannot open: " + VipsReason());
-  ImagePtr image = Open(format, source.get(), 1);
-  if (!image) return Failure(name, "cannot decode the image (" + VipsReason() + ")");
-  const int width = vips_image_get_width(image.get());
-  const int height = vips_image_get_height(image.get());
-  if (const std::string error =
-          CheckSize(width, height, WholeImageBytes(format, image.get()), WholeKind(format));
-      !error.empty()) {
-    return Failure(name, error);
-  }
-  if (format == Format::Jpeg) {
-    int shrink = 1;
-    const int reduction = LightAverager(width, height, background).Reduction();
-    while (shrink < 8 && shrink * 2 <= reduction) shrink *= 2;
-    if (shrink > 1) {
-      image.reset();
-      source = makeSource();
-      if (source) image = Open(format, source.get(), shrink);
-      if (!image) return Failure(name, "cannot decode the image (" + VipsReason() + ")");
-    }
-  }
-  image = Normalise(std::move(image));
-  if (!image) return Failure(name, "cannot decode the image (" + VipsReason() + ")");
-
-  const int decodedWidth = vips_image_get_width(image.get());
-  const int decodedHeight = vips_image_get_height(image.get());
-  const int bands = vips_image_get_bands(image.get());
-  const bool words = vips_image_get_format(image.get()) == VIPS_FORMAT_USHORT;
-  LightAverager shrinker(decodedWidth, decodedHeight, background);
-  RegionPtr region(vips_region_new(image.get()));
-  for (int top = 0; top < decodedHeight; top += kStripRows) {
-    const VipsRect strip{0, top, decodedWidth, std::min(kStripRows, decodedHeight - top)};
-    if (vips_region_prepare(region.get(), &strip) != 0) {
-      return Failure(name, "cannot decode the image (" + VipsReason() + ")");
-    }
-    for (int y = strip.top; y < strip.top + strip.height; ++y) {
-      const VipsPel* row = VIPS_REGION_ADDR(region.get(), 0, y);
-      if (words) {
-        shrinker.AddRow(y, reinterpret_cast<const std::uint16_t*>(row), bands);
-      } else {
-        shrinker.AddRow(y, reinterpret_cast<const std::uint8_t*>(row), bands);
-      }
-    }
-  }
-  return {shrinker.Result(), width, height, {}};
+  AveragingSink sink(background);
+  int width = 0, height = 0;
+  const std::string error = module->decode(
+      format == Format::Jpeg ? VipsFormat::Jpeg : VipsFormat::Gif, input, sink, width, height);
+  if (!error.empty()) return Failure(name, error);
+  return {sink.Result(), width, height, {}};
 }
 
 LoadedImage Load(std::span<const std::uint8_t> start, const ByteReader& reader,
-                 const std::function<SourcePtr()>& makeSource, const std::string& name,
-                 float background) {
+                 const VipsInput& input, const std::string& name, float background) {
   if (reader.Size() == 0) return Failure(name, "the file is empty");
   const Format format = Sniff(start);
   if (format == Format::Unknown) {
@@ -300,9 +201,10 @@ LoadedImage Load(std::span<const std::uint8_t> start, const ByteReader& reader,
       return Failure(name, refusal);
     }
   }
+  if (format == Format::Png) return LoadPng(reader, name, background);
   if (format == Format::Bmp) return LoadBmp(reader, name, background);
   if (format == Format::Pnm) return LoadPnm(reader, name, background);
-  return LoadWithVips(format, makeSource, name, background);
+  return LoadWithVips(format, input, name, background);
 }
 
 struct FdCloser {
@@ -387,18 +289,14 @@ LoadedImage LoadImage(const std::string& path, float background) {
   const std::size_t got = reader.ReadAt(0, start);
   // libvips opens the file anew each time, with its own position in it.
   const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-  return Load(
-      {start, got}, reader,
-      [&opened] { return SourcePtr(vips_source_new_from_file(opened.c_str())); }, path, background);
+  return Load({start, got}, reader, VipsInput{opened.c_str(), {}}, path, background);
 }
 
 LoadedImage DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
                         float background) {
   const MemoryReader reader(bytes);
-  return Load(
-      bytes.first(std::min<std::size_t>(bytes.size(), 16)), reader,
-      [bytes] { return SourcePtr(vips_source_new_from_memory(bytes.data(), bytes.size())); }, name,
-      background);
+  return Load(bytes.first(std::min<std::size_t>(bytes.size(), 16)), reader,
+              VipsInput{nullptr, bytes}, name, background);
 }
 
 }  // namespace put_convert

@@ -1,7 +1,7 @@
 #pragma once
 // Reads an ordinary image file (PNG, JPEG, GIF, BMP, PNM) as linear luminance.
 //
-// The decoders are made for untrusted files: libvips (libpng, libjpeg-turbo,
+// The decoders are made for untrusted files: libpng, libvips (libjpeg-turbo,
 // its own GIF reader) and bitmap and Netpbm readers of our own. The size is
 // checked before any pixel is decoded, and pixels arrive a strip at a time
 // and are averaged down on the way, so a large image never lies in memory

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <stdexcept>
 
 #include "convert/decode_deadline.h"
 #include "convert/fitting.h"
@@ -59,7 +60,13 @@ int Convert(const ConvertOptions& options) {
                                    options.dither, options.threshold, options.tone);
   const std::vector<std::uint8_t> bytes = EncodePicture(bitmap);
 
-  if (options.preview) std::cout << PreviewText(bitmap, *options.preview, PreviewArea());
+  if (options.preview) {
+    try {
+      std::cout << PreviewText(bitmap, *options.preview, PreviewArea());
+    } catch (const std::runtime_error& error) {
+      return Fail(1, error.what());
+    }
+  }
   if (options.output) {
     try {
       files::WriteWholeFile(*options.output,

@@ -1,6 +1,5 @@
 #include "convert/preview.h"
 
-#include <chafa.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,22 +7,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "convert/chafa/module.h"
+#include "convert/module_loading.h"
 
 namespace put_convert {
 
 namespace {
-
-template <typename T, void (*Release)(T*)>
-struct Releaser {
-  void operator()(T* object) const { Release(object); }
-};
-using SymbolMap = std::unique_ptr<ChafaSymbolMap, Releaser<ChafaSymbolMap, chafa_symbol_map_unref>>;
-using CanvasConfig =
-    std::unique_ptr<ChafaCanvasConfig, Releaser<ChafaCanvasConfig, chafa_canvas_config_unref>>;
-using Canvas = std::unique_ptr<ChafaCanvas, Releaser<ChafaCanvas, chafa_canvas_unref>>;
 
 constexpr int kCharacterPixelRows = 2;
 
@@ -31,14 +24,7 @@ int CharacterPixelColumns(PreviewStyle style) {
   return style == PreviewStyle::Quadrants ? 2 : 1;
 }
 
-ChafaSymbolTags Symbols(PreviewStyle style) {
-  const int halves = style == PreviewStyle::Quadrants
-                         ? CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD
-                         : CHAFA_SYMBOL_TAG_VHALF;
-  return static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | halves);
-}
-
-constexpr int kCellPixels = 8;  // chafa matches symbols on 8x8 pixels a character
+constexpr int kCellPixels = kPreviewSymbolPixels;
 
 // The share of each target pixel's footprint on source pixels 0..sourceSize
 // (fractions at the ends), one list per target pixel.
@@ -81,12 +67,6 @@ std::vector<std::uint8_t> CanvasPixels(const Bitmap& bitmap, int paddedWidth, in
   return rgba;
 }
 
-void AppendUtf8(std::string& text, gunichar character) {
-  char bytes[8] = {};
-  const gint length = g_unichar_to_utf8(character, bytes);
-  text.append(bytes, static_cast<std::size_t>(length));
-}
-
 TextArea TerminalSizeOf(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
@@ -126,40 +106,20 @@ std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, TextArea area)
     columns = std::clamp((fullColumns * rows + fullRows / 2) / fullRows, 1, columns);
   }
 
-  const SymbolMap symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(symbols.get(), Symbols(style));
-  const CanvasConfig config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.get(), columns, rows);
-  chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_FGBG);
-  chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-  chafa_canvas_config_set_fg_color(config.get(), 0xFFFFFF);
-  chafa_canvas_config_set_bg_color(config.get(), 0x000000);
-  // The bits as they are, with no contrast stretch; at full size every
-  // character matches its pixels exactly. Shrunk, a dither keeps the tone of
-  // dithered areas, which a plain choice of symbol would make empty or solid.
-  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  if (columns < fullColumns || rows < fullRows) {
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_DIFFUSION);
-    chafa_canvas_config_set_dither_grain_size(config.get(), 2, 2);
-  } else {
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
+  std::string why;
+  const auto* module = LoadModule<PreviewModule>(kPreviewModuleFile, kPreviewModuleSymbol, why);
+  if (module == nullptr) {
+    throw std::runtime_error(std::string("--preview: it is drawn by ") + kPreviewModuleFile +
+                             ", which cannot be loaded (" + why + ")");
   }
-  chafa_canvas_config_set_work_factor(config.get(), 1.0f);
-  const Canvas canvas(chafa_canvas_new(config.get()));
-
   const int width = columns * kCellPixels;
   const int height = rows * kCellPixels;
   const std::vector<std::uint8_t> pixels = CanvasPixels(
       bitmap, fullColumns * pixelColumns, fullRows * kCharacterPixelRows, width, height);
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), width,
-                               height, width * 4);
-  std::string text;
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < columns; ++x)
-      AppendUtf8(text, chafa_canvas_get_char_at(canvas.get(), x, y));
-    text += '\n';
-  }
-  return text;
+  // Shrunk, a dither keeps the tone of dithered areas, which a plain choice
+  // of symbol would make empty or solid.
+  return module->draw(pixels.data(), columns, rows, style == PreviewStyle::Quadrants,
+                      columns < fullColumns || rows < fullRows);
 }
 
 TextArea PreviewArea() {

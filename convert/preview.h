@@ -21,7 +21,8 @@ struct TextArea {
 };
 
 // UTF-8 lines, lit pixels as ink, within `area`: a picture wider or taller
-// than that is shrunk, keeping the style's shape.
+// than that is shrunk, keeping the style's shape. Throws std::runtime_error
+// with one line when the module that draws it cannot be loaded.
 std::string PreviewText(const Bitmap& bitmap, PreviewStyle style, TextArea area);
 
 // Where the preview goes: COLUMNS and LINES when set, else the size of the

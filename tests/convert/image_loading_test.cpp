@@ -1,6 +1,7 @@
 #include "convert/image_loading.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <string>
@@ -109,6 +110,54 @@ Bytes Text(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
+// A PNG written by libpng: kPixels in the given colour type, depth and
+// interlacing, or only the header of an image of another size.
+Bytes Png(int type, int depth, bool interlaced, int width = 4, int height = 2) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
+               type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const png_color palette[] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 3);
+  png_write_info(png, info);
+  if (width == 4) {
+    std::vector<Bytes> rows(2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const std::uint32_t c = kPixels[y][x];
+        if (type == PNG_COLOR_TYPE_PALETTE) {
+          if (x % 4 == 0) rows[y].push_back(0);
+          rows[y].back() |= static_cast<std::uint8_t>(Index(c) << (6 - 2 * x));
+          continue;
+        }
+        for (const int shift : {16, 8, 0, -1}) {
+          if (shift < 0 && type != PNG_COLOR_TYPE_RGB_ALPHA) break;
+          const auto sample = static_cast<std::uint8_t>(shift < 0 ? 0xFF : c >> shift);
+          rows[y].insert(rows[y].end(), static_cast<std::size_t>(depth / 8), sample);
+        }
+      }
+    }
+    png_bytep pointers[2] = {rows[0].data(), rows[1].data()};
+    png_write_image(png, pointers);
+    png_write_end(png, nullptr);
+  } else {
+    // The start of the pixels, which is where a decoder knows the header ends.
+    const png_byte idat[] = {'I', 'D', 'A', 'T', 0};
+    png_write_chunk(png, idat, nullptr, 0);
+  }
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 struct Encoding {
   const char* name;
   Bytes bytes;
@@ -172,6 +221,10 @@ std::vector<Encoding> Encodings() {
   }
   encodings.push_back({"ppm", Pnm("P6 4 2 255\n", binary)});
   encodings.push_back({"ppm 16 bit", Pnm("P6\n4 2\n65535\n", deep)});
+  encodings.push_back({"png", Png(PNG_COLOR_TYPE_RGB, 8, false)});
+  encodings.push_back({"png interlaced", Png(PNG_COLOR_TYPE_RGB, 8, true)});
+  encodings.push_back({"png rgba 16 bit", Png(PNG_COLOR_TYPE_RGB_ALPHA, 16, false)});
+  encodings.push_back({"png palette 2 bit", Png(PNG_COLOR_TYPE_PALETTE, 2, false)});
   return encodings;
 }
 
@@ -246,6 +299,11 @@ TEST(ImageLoadingTest, HostileHeadersAreRefusedBeforeDecoding) {
       {"tall.bmp", tall, "tall.bmp: the image is 30000x30000 pixels"},
       {"huge.gif", gif, "huge.gif: the image is 65535x65535 pixels"},
       {"huge.pgm", Text("P5 99999 99999 255\n"), "huge.pgm: the image is 99999x99999 pixels"},
+      {"huge.png", Png(PNG_COLOR_TYPE_GRAY, 8, false, 20000, 20000),
+       "huge.png: the image is 20000x20000 pixels"},
+      {"interlaced.png", Png(PNG_COLOR_TYPE_RGB_ALPHA, 16, true, 6000, 4000),
+       "interlaced.png: the image is 6000x4000 pixels; at most 16384 a side and 15 megapixels "
+       "in all are read from an interlaced PNG"},
       {"pam.pnm", Text("P7\nWIDTH 1\n"), "pam.pnm: not an image that can be read"},
       {"image.tga", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x10, 0x10, 0x10, 24, 0},
        "image.tga: not an image that can be read"},

@@ -376,6 +376,51 @@ TEST_F(PutConvertTest, BadInputFailsWithOneLineAndLeavesTheOldPictureAlone) {
   }
 }
 
+// libvips and libchafa start slowly: only the images only libvips reads load
+// it, and only --preview loads libchafa.
+TEST_F(PutConvertTest, SlowLibrariesAreLoadedOnlyWhenNeeded) {
+  std::vector<std::uint8_t> ramp(40 * 40);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i % 40 * 6);
+  WritePng("in.png", 40, 40, 1, ramp);
+  ASSERT_NE(0, stbi_write_jpg(PathOf("in.jpg").c_str(), 40, 40, 1, ramp.data(), 95));
+  const std::vector<std::vector<std::string>> without = {
+      {"--version"}, {"--help"}, {"--dither=sideways", "in.png"}, {"in.png", "PNG.PUT"}};
+  for (const auto& args : without) {
+    const RunResult run = Convert(args, "LD_DEBUG=files ");
+    EXPECT_EQ(run.err.find("libvips"), std::string::npos) << args[0];
+    EXPECT_EQ(run.err.find("libchafa"), std::string::npos) << args[0];
+  }
+  const RunResult jpeg = Convert({"in.jpg", "JPEG.PUT"}, "LD_DEBUG=files ");
+  ASSERT_EQ(jpeg.exitCode, 0) << jpeg.err;
+  EXPECT_NE(jpeg.err.find("put-convert-vips.so"), std::string::npos);
+  EXPECT_EQ(jpeg.err.find("libchafa"), std::string::npos);
+  EXPECT_EQ(Read("JPEG.PUT").size(), Read("PNG.PUT").size());
+  const RunResult preview = Convert({"--preview", "in.png"}, "LD_DEBUG=files ");
+  ASSERT_EQ(preview.exitCode, 0) << preview.err;
+  EXPECT_NE(preview.err.find("put-convert-preview.so"), std::string::npos);
+  EXPECT_EQ(preview.err.find("libvips"), std::string::npos);
+
+  // Without its modules, put-convert still makes a picture of a PNG, and
+  // says why a JPEG or a preview fails.
+  fs::copy_file(PutConvertBinary(), dir_ / "alone");
+  const auto alone = [&](const std::string& args) {
+    const std::string command = "cd " + Quote(dir_.string()) + " && ./alone " + args +
+                                " >/dev/null 2>" + Quote(PathOf("err.txt"));
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(alone("in.png OUT.PUT"), 0) << Read("err.txt");
+  EXPECT_EQ(alone("in.jpg OUT.PUT"), 1);
+  EXPECT_TRUE(Read("err.txt").starts_with(
+      "put-convert: in.jpg: cannot decode the image: JPEG and GIF are read by "
+      "put-convert-vips.so, which cannot be loaded ("))
+      << Read("err.txt");
+  EXPECT_EQ(alone("--preview in.png"), 1);
+  EXPECT_TRUE(Read("err.txt").starts_with(
+      "put-convert: --preview: it is drawn by put-convert-preview.so, which cannot be loaded ("))
+      << Read("err.txt");
+}
+
 TEST_F(PutConvertTest, PreviewDrawsTheBitsWithoutWritingAFile) {
   WritePng("in.png", 12, 3, 1, CornersPattern());
   const RunResult quadrants =

@@ -1,6 +1,9 @@
 // The programs as a user gets them: installed under a prefix, or packed as a .deb.
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +26,8 @@ const std::set<std::string> kInstalledFiles = {
     "bin/picture-test",
     "bin/put-convert",
     std::string(PT_MODULE_INSTALL_DIR) + "/picture-test-window.so",
+    std::string(PT_MODULE_INSTALL_DIR) + "/put-convert-preview.so",
+    std::string(PT_MODULE_INSTALL_DIR) + "/put-convert-vips.so",
     "share/applications/picture-test.desktop",
     "share/bash-completion/completions/picture-test",
     "share/bash-completion/completions/put-convert",
@@ -191,6 +196,22 @@ TEST_F(InstallTest, TheWindowModuleIsLoadedOnlyForAWindow) {
                       "loaded:\n  " +
                       (dir / "alone/picture-test-window.so").string() + ": not there\n"))
       << err;
+}
+
+// JPEG and GIF are read by libvips in a module of its own, found in the
+// installation; a PNG and --version never load it.
+TEST_F(InstallTest, PutConvertLoadsLibvipsOnlyForTheImagesOnlyItReads) {
+  const std::vector<std::uint8_t> gray(64 * 48, 100);
+  ASSERT_NE(0, stbi_write_jpg((dir / "in.jpg").c_str(), 64, 48, 1, gray.data(), 90));
+  ASSERT_NE(0, stbi_write_png((dir / "in.png").c_str(), 64, 48, 1, gray.data(), 64));
+  const std::string program = "env LD_DEBUG=files " + Quote((prefix / "bin/put-convert").string());
+  ASSERT_EQ(Shell(program + " in.jpg OUT.PUT"), 0) << Read("stderr.txt");
+  EXPECT_NE(Read("stderr.txt").find(std::string(PT_MODULE_INSTALL_DIR) + "/put-convert-vips.so"),
+            std::string::npos);
+  for (const char* run : {" --version", " in.png OUT.PUT"}) {
+    EXPECT_EQ(Shell(program + run), 0) << run;
+    EXPECT_EQ(Read("stderr.txt").find("libvips"), std::string::npos) << run;
+  }
 }
 
 TEST_F(InstallTest, ManPagesDescribeEveryOption) {
