@@ -27,10 +27,10 @@ cd "$work"
 start_xvfb 1024x768x24
 
 # Seen from outside as well: when the X server first shows the program's
-# drawing (more than a blank screen's cursor), the time a person sees it.
+# drawing at the centre of the screen, the time a person sees it.
 watcher=
 if cc -O2 "$root/bench/first_content.c" -lX11 -o first_content 2>/dev/null; then
-  ./first_content 2000 >seen.txt &
+  ./first_content 100 >seen.txt &
   watcher=$!
   for _ in $(seq 100); do grep -q ready seen.txt && break; sleep 0.02; done
 fi
