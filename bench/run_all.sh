@@ -21,7 +21,7 @@ run() {  # title, command...
   $title"
 }
 
-for program in render_bench zoom_time_bench sound_recording_bench put_convert_bench \
+for program in render_bench zoom_time_bench sound_recording_bench put_convert_bench put_convert_quality_bench \
     symbol_tone_bench terminal_symbols_bench; do
   run "$program" "$build/bench/$program"
 done
