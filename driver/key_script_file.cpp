@@ -20,19 +20,14 @@ constexpr std::size_t kMostScriptBytes = 256u << 20;
 
 std::string ReadWhole(int fd, const std::string& shown) {
   std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0)
-      throw std::runtime_error("cannot read the key script " + shown + ": " + std::strerror(errno));
-    if (count == 0) return text;
-    if (text.size() + static_cast<std::size_t>(count) > kMostScriptBytes) {
-      throw std::runtime_error("the key script " + shown + " is larger than " +
-                               std::to_string(kMostScriptBytes >> 20) + " MiB");
-    }
-    text.append(buffer, static_cast<std::size_t>(count));
+  if (!files::ReadUpTo(fd, kMostScriptBytes + 1, text)) {
+    throw std::runtime_error("cannot read the key script " + shown + ": " + std::strerror(errno));
   }
+  if (text.size() > kMostScriptBytes) {
+    throw std::runtime_error("the key script " + shown + " is larger than " +
+                             std::to_string(kMostScriptBytes >> 20) + " MiB");
+  }
+  return text;
 }
 
 }  // namespace

@@ -30,16 +30,11 @@ std::string ReadScreenFile(const std::string& path,
   if (fd < 0) {
     throw std::runtime_error("cannot read screen image " + name + ": " + std::strerror(errno));
   }
-  std::string bytes(platform::kScreenColumns * platform::kScreenRows * 2 + 1, '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    got += static_cast<std::size_t>(count);
-  }
+  // A read that fails leaves the image short, which is refused as such.
+  std::string bytes;
+  static_cast<void>(
+      files::ReadUpTo(fd, platform::kScreenColumns * platform::kScreenRows * 2 + 1, bytes));
   ::close(fd);
-  bytes.resize(got);
   return bytes;
 }
 

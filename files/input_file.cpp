@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace files {
@@ -45,6 +46,19 @@ int OpenInput(const std::string& path, const std::function<void()>& waiting) {
     return -1;
   }
   return fd;
+}
+
+bool ReadUpTo(int fd, std::size_t most, std::string& bytes) {
+  char buffer[65536];
+  for (std::size_t left = most; left > 0;) {
+    const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, left));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+    left -= static_cast<std::size_t>(count);
+  }
+  return true;
 }
 
 }  // namespace files

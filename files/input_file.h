@@ -4,6 +4,7 @@
 // FIFO is opened at once and then waited on, and the caller told when that
 // wait is longer than a moment, to say what the run is waiting for.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,5 +14,9 @@ namespace files {
 // it returns once a writer has written or gone; `waiting` runs first if none
 // has come within a second.
 int OpenInput(const std::string& path, const std::function<void()>& waiting);
+
+// Appends what fd holds to its end, or up to `most` bytes; false, with errno
+// set, when a read fails.
+bool ReadUpTo(int fd, std::size_t most, std::string& bytes);
 
 }  // namespace files

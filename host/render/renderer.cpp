@@ -179,16 +179,23 @@ bool CursorShown(std::uint64_t microseconds) {
 namespace {
 
 template <typename Pixel>
-void Render(const platform::VideoAdapter& video, std::uint64_t microseconds, int dots,
-            std::span<Pixel> pixels, const std::array<Pixel, 16>& colours) {
-  const FrameSize size = RenderedSize(dots);
-  if (pixels.size() < static_cast<std::size_t>(size.width) * size.height) return;
-
+FrameSetup<Pixel> SetupFor(const platform::VideoAdapter& video, std::uint64_t microseconds,
+                           const std::array<Pixel, 16>& colours) {
   FrameSetup<Pixel> setup;
   setup.colours = colours;
   setup.blink = video.BlinkEnabled();
   setup.charactersShown = BlinkingCharactersShown(microseconds);
   setup.lineGraphics = video.LineGraphics();
+  return setup;
+}
+
+template <typename Pixel>
+void Render(const platform::VideoAdapter& video, std::uint64_t microseconds, int dots,
+            std::span<Pixel> pixels, const std::array<Pixel, 16>& colours) {
+  const FrameSize size = RenderedSize(dots);
+  if (pixels.size() < static_cast<std::size_t>(size.width) * size.height) return;
+
+  const FrameSetup<Pixel> setup = SetupFor(video, microseconds, colours);
 
   const std::array<std::uint8_t, 4000> page = video.Screen();
   if (size.width == kScreenColumns * 8) {
@@ -217,11 +224,9 @@ void RenderScreenIndexed(const platform::VideoAdapter& video, std::uint64_t micr
 
 std::uint16_t ColoursShown(const platform::VideoAdapter& video, std::uint64_t microseconds,
                            int dots) {
-  FrameSetup<std::uint8_t> setup;
-  for (int i = 0; i < 16; ++i) setup.colours[i] = static_cast<std::uint8_t>(i);
-  setup.blink = video.BlinkEnabled();
-  setup.charactersShown = BlinkingCharactersShown(microseconds);
-  setup.lineGraphics = video.LineGraphics();
+  std::array<std::uint8_t, 16> numbers{};
+  for (int i = 0; i < 16; ++i) numbers[i] = static_cast<std::uint8_t>(i);
+  const FrameSetup<std::uint8_t> setup = SetupFor(video, microseconds, numbers);
   const std::array<std::uint8_t, 4000> page = video.Screen();
   std::uint16_t shown = 0;
   for (std::size_t at = 0; at < page.size(); at += 2) {

@@ -64,10 +64,9 @@ bool ScreenWriter::SameColour(platform::Rgb a, platform::Rgb b) const {
 }
 
 bool ScreenWriter::LooksTheSameWith(const TerminalCell& cell, const CellColours& pen) const {
-  const Seen seen = SeenOf(cell);
-  return (!seen.foreground || SameColour(cell.foreground, pen.foreground)) &&
-         (!seen.background || SameColour(cell.background, pen.background)) &&
-         (!seen.blink || cell.blink == pen.blink);
+  PenNeed need;
+  Join(need, cell);
+  return Meets(pen, need);
 }
 
 void ScreenWriter::MoveTo(int column, int row, std::string& out) {
