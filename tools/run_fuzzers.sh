@@ -1,16 +1,21 @@
 #!/bin/sh
-# Runs every fuzzer for SECONDS each (default 60), starting from the seeds
-# committed in tests/fuzz/seeds, and prints for each how long it ran, how many
+# Runs every fuzzer (or the ones named) for SECONDS each (default 60), starting
+# from the seeds committed in tests/fuzz/seeds and the corpus earlier runs in
+# the same build grew (BUILD_DIR/fuzz-corpus), and prints for each how long it ran, how many
 # inputs it ran and at what rate, and the coverage it reached (edges, and
 # libFuzzer's finer features). A fuzzer that crashes, or finds an input that
 # breaks one of its checks, fails the run; the input is kept beside the log.
 #
-#   tools/run_fuzzers.sh [SECONDS] [BUILD_DIR]     (BUILD_DIR default: build-fuzz)
+#   tools/run_fuzzers.sh [SECONDS] [BUILD_DIR] [FUZZER...]   (BUILD_DIR default: build-fuzz)
+#
+# Runs for different fuzzers may go side by side, one a core: each keeps its
+# log and findings in BUILD_DIR/fuzz-runs/FUZZER.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${2:-build-fuzz}
+[ $# -gt 2 ] && shift 2 || set --
 case $build in /*) ;; *) build=$root/$build ;; esac
 # Each with the longest input worth trying: one byte past the largest the
 # program takes where there is one (a picture holds 4100 bytes, a screen
@@ -24,20 +29,20 @@ terminal-input-fuzz:16384 window-stream-fuzz:8192 put-convert-fuzz:65536 image-s
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
 
 work=$build/fuzz-runs
-rm -rf "$work"
-mkdir -p "$work"
 failed=0
 printf '%-20s %8s %10s %10s %8s %8s  %s\n' fuzzer seconds inputs inputs/s edges features result
 for entry in $fuzzers; do
   fuzzer=${entry%%:*}
   max_len=${entry#*:}
+  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$fuzzer"; then continue; fi
   binary=$build/tests/fuzz/$fuzzer
   if [ ! -x "$binary" ]; then
     printf '%-20s not built\n' "$fuzzer"
     failed=1
     continue
   fi
-  corpus=$work/$fuzzer/corpus
+  corpus=$build/fuzz-corpus/$fuzzer
+  rm -rf "${work:?}/$fuzzer"
   mkdir -p "$corpus" "$work/$fuzzer/tmp"
   for seeds in "$root/tests/fuzz/seeds/$fuzzer" "$build/tests/fuzz/seeds/$fuzzer"; do
     [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
