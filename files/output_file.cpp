@@ -75,7 +75,9 @@ std::string FollowLinks(const std::string& path, std::string& refused) {
 // name is taken. Empty, with errno set, when none can be made.
 template <typename Make>
 std::string MakeHiddenBeside(const std::string& target, Make make) {
-  std::random_device random;
+  // Seeded once a thread: a system random source costs more to open than the
+  // file it names.
+  thread_local std::minstd_rand random(std::random_device{}());
   const std::string stem = FolderOf(target) + "/." + NameOf(target).substr(0, 200) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = stem + std::to_string(random() % 1000000);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -32,12 +34,44 @@ void PutChunk(std::string& out, const char (&type)[5], const std::uint8_t* data,
   PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
+// Eight indices of Depth bits, one a byte in `eight` (the first in the low
+// byte), packed the first in the high bits: 4, 2 or 1 bytes in the low bytes
+// of the result, the first lowest. Neighbours are merged pairwise, in place,
+// a few shifts for eight pixels.
+template <int Depth>
+std::uint64_t PackEight(std::uint64_t eight) {
+  if constexpr (Depth == 1) {
+    // Each index's bit lands, by the multiplication, in the top byte.
+    return (eight * 0x8040201008040201ULL) >> 56;
+  } else {
+    // Pairs of pixels into their even bytes...
+    std::uint64_t v = ((eight << Depth) | (eight >> 8)) & 0x00FF00FF00FF00FFULL;
+    if constexpr (Depth == 2) {
+      // ...and pairs of pairs into bytes 0 and 4.
+      v = ((v << 4) | (v >> 16)) & 0x000000FF000000FFULL;
+      return (v | (v >> 24)) & 0xFFFF;
+    } else {
+      v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
+      return (v | (v >> 16)) & 0xFFFFFFFFULL;
+    }
+  }
+}
+
 // Packs a row of indices at Depth bits each, the leftmost pixel in the high
 // bits; a fixed depth lets the compiler do it without a division.
 template <int Depth>
 void PackRow(const std::uint8_t* line, int width, std::uint8_t* row) {
   constexpr int kPerByte = 8 / Depth;
   int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 8 <= width; x += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, line + x, sizeof eight);
+      const std::uint64_t packed = PackEight<Depth>(eight);
+      std::memcpy(row, &packed, Depth);
+      row += Depth;
+    }
+  }
   for (; x + kPerByte <= width; x += kPerByte) {
     unsigned byte = 0;
     for (int i = 0; i < kPerByte; ++i) byte = (byte << Depth) | line[x + i];

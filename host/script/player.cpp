@@ -1,6 +1,7 @@
 #include "host/script/player.h"
 
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "host/script/screen_capture.h"
@@ -32,26 +33,32 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, int dots, ScriptStatus
   }
 }
 
+ScriptPlayer::~ScriptPlayer() {
+  WaitForCaptures();
+}
+
 void ScriptPlayer::RunAction(platform::Machine& machine, const ScriptStep& step) {
   try {
     RunCapture(machine, step);
   } catch (const std::exception& error) {
-    std::cerr << "picture-test: " << error.what() << "\n";
-    if (status_ != nullptr) ++status_->failedActions;
+    ReportFailure(error.what());
+  }
+  if (writer_) {
+    for (const std::string& failure : writer_->TakeFailures()) ReportFailure(failure);
   }
 }
 
 void ScriptPlayer::RunCapture(platform::Machine& machine, const ScriptStep& step) {
   switch (step.kind) {
     case Kind::Dump:
-      WriteScreenDump(machine, step.path);
+      WriteCapture(step.path, ScreenDump(machine));
       break;
     case Kind::Text:
-      WriteScreenText(machine, step.path);
+      WriteCapture(step.path, ScreenText(machine));
       break;
     case Kind::Shot:
     case Kind::Vga:
-      RunSnapshotAction(machine, step, dots_);
+      WriteCapture(step.path, Snapshot(machine, step, dots_));
       break;
     case Kind::Type:
       for (const auto& key : step.keys) machine.keyboard.Push(key);
@@ -59,6 +66,22 @@ void ScriptPlayer::RunCapture(platform::Machine& machine, const ScriptStep& step
     default:
       break;
   }
+}
+
+void ScriptPlayer::WriteCapture(const std::string& path, std::string bytes) {
+  if (!writer_) writer_ = std::make_unique<CaptureWriter>();
+  writer_->Write(path, std::move(bytes));
+}
+
+void ScriptPlayer::WaitForCaptures() {
+  if (!writer_) return;
+  writer_->Finish();
+  for (const std::string& failure : writer_->TakeFailures()) ReportFailure(failure);
+}
+
+void ScriptPlayer::ReportFailure(const std::string& what) {
+  std::cerr << "picture-test: " << what << "\n";
+  if (status_ != nullptr) ++status_->failedActions;
 }
 
 void ScriptPlayer::GiveInput(platform::Machine& machine, const ScriptStep& step) {
@@ -134,6 +157,7 @@ void ScriptPlayer::ProgramEnded(platform::Machine& machine) {
     const ScriptStep& step = steps_[next_];
     if (!step.IsInput()) RunAction(machine, step);
   }
+  WaitForCaptures();
 }
 
 }  // namespace host

@@ -3,9 +3,12 @@
 // player when the program asks for input and when emulated time has moved.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "host/script/capture_writer.h"
 #include "host/script/key_script.h"
 #include "platform/machine.h"
 
@@ -18,11 +21,16 @@ struct ScriptStatus {
 
 class ScriptPlayer {
  public:
-  // Shots are drawn with cells `dots` pixels wide. A failed action (a capture
-  // that cannot be written) is reported on stderr and counted in status; the
-  // run goes on.
+  // Shots are drawn with cells `dots` pixels wide. Captures are written
+  // behind the run, in order (CaptureWriter). A failed action (a capture that
+  // cannot be written) is reported on stderr and counted in status; the run
+  // goes on.
   explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9,
                         ScriptStatus* status = nullptr);
+  // Waits for the captures still being written.
+  ~ScriptPlayer();
+  ScriptPlayer(ScriptPlayer&&) = default;
+  ScriptPlayer& operator=(ScriptPlayer&&) = default;
 
   // True while a key or mouse step is still to come. Actions after the last
   // one wait for the end of the program, so a script can capture the screen
@@ -39,12 +47,19 @@ class ScriptPlayer {
   // Emulated time has moved: runs the actions behind a hold that came due.
   void TimePassed(platform::Machine& machine);
 
-  // The program has ended: the actions left run on the final screen; keys are dropped.
+  // Waits until the captures made so far are written, and reports those
+  // that could not be.
+  void WaitForCaptures();
+
+  // The program has ended: the actions left run on the final screen, and
+  // every capture is written; keys are dropped.
   void ProgramEnded(platform::Machine& machine);
 
  private:
   void RunAction(platform::Machine& machine, const ScriptStep& step);
   void RunCapture(platform::Machine& machine, const ScriptStep& step);
+  void WriteCapture(const std::string& path, std::string bytes);
+  void ReportFailure(const std::string& what);
   void GiveInput(platform::Machine& machine, const ScriptStep& step);
   void RunActionsUpToInput(platform::Machine& machine);
 
@@ -54,6 +69,7 @@ class ScriptPlayer {
   std::size_t next_ = 0;
   std::size_t inputEnd_ = 0;  // one past the last key or mouse step
   bool busy_ = false;
+  std::unique_ptr<CaptureWriter> writer_;  // made for the first capture
 };
 
 }  // namespace host

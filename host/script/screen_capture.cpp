@@ -1,13 +1,12 @@
 #include "host/script/screen_capture.h"
 
-#include "files/output_file.h"
 #include "platform/cp866.h"
 
 namespace host {
 
-void WriteScreenDump(const platform::Machine& machine, const std::string& path) {
+std::string ScreenDump(const platform::Machine& machine) {
   const auto screen = machine.video.Screen();
-  files::WriteWholeFile(path, {reinterpret_cast<const char*>(screen.data()), screen.size()});
+  return {reinterpret_cast<const char*>(screen.data()), screen.size()};
 }
 
 std::string ScreenText(const platform::Machine& machine) {
@@ -38,11 +37,6 @@ std::string KeptScreenLines(const platform::Machine& machine) {
     start = end + 1;
   }
   return kept;
-}
-
-void WriteScreenText(const platform::Machine& machine, const std::string& path) {
-  const std::string text = ScreenText(machine);
-  files::WriteWholeFile(path, text);
 }
 
 }  // namespace host

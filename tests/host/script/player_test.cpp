@@ -23,7 +23,11 @@ class ScriptPlayerTest : public MachineTest {
     return host::ScriptPlayer(host::ParseKeyScript(script));
   }
   std::string Text(const char* name) const { return "{text:" + (dir / name).string() + "}"; }
-  bool Written(const char* name) const { return fs::exists(dir / name); }
+  // Captures are written behind the run: waited for before looking.
+  bool Written(host::ScriptPlayer& player, const char* name) const {
+    player.WaitForCaptures();
+    return fs::exists(dir / name);
+  }
   std::string Keys() {
     std::string keys;
     while (auto key = machine.keyboard.Pop()) keys += static_cast<char>(key->ascii);
@@ -60,12 +64,12 @@ TEST_F(ScriptPlayerTest, ActionsAfterTheLastInputWaitForTheProgramsEnd) {
   host::ScriptPlayer player = Player(Text("a.txt") + "x" + Text("b.txt") + "{wait:5000}");
   player.InputRequested(machine, false);
   EXPECT_EQ(Keys(), "x");
-  EXPECT_TRUE(Written("a.txt"));
+  EXPECT_TRUE(Written(player, "a.txt"));
   EXPECT_FALSE(player.HasInputAhead());
   player.InputRequested(machine, true);  // the program asks on: nothing is left for it
-  EXPECT_FALSE(Written("b.txt"));
+  EXPECT_FALSE(Written(player, "b.txt"));
   player.ProgramEnded(machine);
-  EXPECT_TRUE(Written("b.txt"));
+  EXPECT_TRUE(Written(player, "b.txt"));
   EXPECT_EQ(machine.clock.Milliseconds(), 0u);  // no time passes after the end
 }
 
@@ -75,8 +79,8 @@ TEST_F(ScriptPlayerTest, KeysLeftAtTheEndAreDroppedAndTheActionsStillRun) {
   EXPECT_EQ(Keys(), "x");
   player.ProgramEnded(machine);
   EXPECT_EQ(Keys(), "");
-  EXPECT_TRUE(Written("a.txt"));
-  EXPECT_TRUE(Written("b.txt"));
+  EXPECT_TRUE(Written(player, "a.txt"));
+  EXPECT_TRUE(Written(player, "b.txt"));
 }
 
 TEST_F(ScriptPlayerTest, AHoldRunsItsActionsWhenTheClockGetsThere) {
@@ -86,13 +90,25 @@ TEST_F(ScriptPlayerTest, AHoldRunsItsActionsWhenTheClockGetsThere) {
   EXPECT_EQ(Keys(), "");
   machine.clock.AdvanceTo(499'999);
   player.TimePassed(machine);
-  EXPECT_FALSE(Written("a.txt"));
+  EXPECT_FALSE(Written(player, "a.txt"));
   machine.clock.AdvanceTo(500'000);
   player.TimePassed(machine);
-  EXPECT_TRUE(Written("a.txt"));
+  EXPECT_TRUE(Written(player, "a.txt"));
   EXPECT_EQ(Keys(), "");  // the key still waits for the program to ask
   player.InputRequested(machine, false);
   EXPECT_EQ(Keys(), "x");
+}
+
+TEST_F(ScriptPlayerTest, ACaptureThatCannotBeWrittenIsCountedAndTheRunGoesOn) {
+  host::ScriptStatus status;
+  host::ScriptPlayer player(
+      host::ParseKeyScript("{text:" + (dir / "no/a.txt").string() + "}x" + Text("b.txt")), 9,
+      &status);
+  player.InputRequested(machine, false);
+  EXPECT_EQ(Keys(), "x");
+  player.ProgramEnded(machine);
+  EXPECT_EQ(status.failedActions, 1);
+  EXPECT_TRUE(fs::exists(dir / "b.txt"));
 }
 
 TEST_F(ScriptPlayerTest, AnIdleProgramJumpsTheClockToTheHold) {
