@@ -1,8 +1,9 @@
 // A phone: at 390x844 with a touch screen the screen is as wide as the page
 // and keys lie under it; tapping Enter ends the run with its exit code
 // shown. A tap on the screen is the PC mouse's button (which the picture's
-// key wait does not read), not the desktop's catch of the pointer. A page
-// with a mouse shows no such keys.
+// key wait does not read), not the desktop's catch of the pointer. An image's
+// settings wait behind a button of their own. A page with a mouse shows no
+// such keys, and the settings in the header.
 'use strict';
 
 const assert = require('node:assert');
@@ -29,10 +30,13 @@ web.test(async (browser) => {
   assert.strictEqual(web.runNative(dir, ['--date=2024-03-05', '--keys={shot:start.png}{Enter}']), 0);
   const startShot = path.join(dir, 'start.png');
 
+  const shown = (page, selector) => page.$eval(selector, (element) => element.offsetHeight > 0);
   const desktop = await browser.open('?date=2024-03-05');
   await desktop.waitForFunction(() => document.body.dataset.state === 'running');
   assert.strictEqual(await desktop.$eval('#touch-keys', (keys) => keys.offsetHeight), 0,
     'touch keys shown to a mouse');
+  assert.ok(await shown(desktop, '#dither'), "a desktop hides an image's settings");
+  assert.ok(!(await shown(desktop, '#image-settings-toggle')), 'a desktop shows their button');
 
   const page = await browser.open('?date=2024-03-05', kPhone);
   await page.waitForFunction(() => document.body.dataset.state === 'running');
@@ -54,4 +58,13 @@ web.test(async (browser) => {
   const end = await web.waitForEnd(page, 10000);
   assert.strictEqual(end.exitCode, '0');
   assert.match(end.status, /exit code 0\b/);
+
+  // An image's settings wait behind their button, and come out when it is tapped.
+  assert.ok(!(await shown(page, '#dither')), "an image's settings crowd the phone's header");
+  await tapCentre(page, '#image-settings-toggle');
+  assert.ok(await shown(page, '#dither') && await shown(page, '#gamma'), 'the settings stay hidden');
+  await page.select('#dither', 'ordered');
+  await page.waitForFunction(() => new URL(location.href).searchParams.get('dither') === 'ordered');
+  await tapCentre(page, '#image-settings-toggle');
+  assert.ok(!(await shown(page, '#dither')), 'the settings do not go back');
 });

@@ -27,6 +27,7 @@
   const contrastInput = $('contrast');
   const gammaInput = $('gamma');
   const muteButton = $('mute');
+  const imageSettingsToggle = $('image-settings-toggle');
   const dropHint = $('drop-hint');
   const screenText = $('screen-text');
   const params = new URLSearchParams(location.search);
@@ -211,6 +212,11 @@
   for (const type of ['pointerdown', 'keydown']) {
     window.addEventListener(type, () => speaker.userActed(), { capture: true });
   }
+  // Shown as a button only on a phone, where the settings wait behind it.
+  imageSettingsToggle.addEventListener('click', () => {
+    const open = imageSettingsToggle.getAttribute('aria-expanded') !== 'true';
+    imageSettingsToggle.setAttribute('aria-expanded', String(open));
+  });
 
   // ---- The keyboard. The module maps keys by their place (code) and the
   // character they type (key); the page says which modifiers are held,
