@@ -70,7 +70,10 @@ int Convert(const ConvertOptions& options) {
   if (options.output) {
     try {
       files::WriteWholeFile(*options.output,
-                            {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+                            {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, [&] {
+                              std::cerr << "put-convert: waiting for a program to read the FIFO "
+                                        << files::PrintableName(*options.output) << "\n";
+                            });
     } catch (const files::WriteError& error) {
       return Fail(1, error.what());
     }

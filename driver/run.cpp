@@ -5,6 +5,7 @@
 
 #include "driver/picture_test.h"
 #include "driver/start_screen.h"
+#include "files/printable_name.h"
 #include "host/sound_recorder.h"
 
 namespace driver {
@@ -33,7 +34,12 @@ int RunProgram(const RunSetup& setup, const FrontendMaker& makeFrontend,
   std::optional<host::SoundRecorder> sound;
   host::ScriptStatus scriptStatus;
   try {
-    if (setup.sound) sound.emplace(*setup.sound);
+    if (setup.sound) {
+      sound.emplace(*setup.sound, [&] {
+        report("waiting for a program to read the sound from the FIFO " +
+               files::PrintableName(*setup.sound));
+      });
+    }
     if (setup.screen) {
       LoadStartScreen(machine, *setup.screen, report);
     } else {

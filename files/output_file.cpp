@@ -87,9 +87,30 @@ std::string MakeHiddenBeside(const std::string& target, Make make) {
   return {};
 }
 
+// A FIFO opens for writing only once a program reads it: looked for during
+// a second, then said by `waiting` and waited for. Writes block as on any
+// pipe. -1, with errno set, when it cannot be opened.
+int OpenFifo(const std::string& path, const std::function<void()>& waiting) {
+  constexpr int kLooks = 20;
+  constexpr useconds_t kLookApart = 50'000;
+  for (int look = 0; look < kLooks; ++look) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO) return -1;  // ENXIO: nobody reads it yet
+    ::usleep(kLookApart);
+  }
+  if (waiting) waiting();
+  return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, const std::function<void()>& waiting)
+    : path_(std::move(path)) {
   if (path_.empty()) throw WriteError("a file with an empty name cannot be written");
   if (path_ == "-") {
     fd_ = STDOUT_FILENO;
@@ -118,8 +139,8 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
       OpenReplacement(target_, &info);
       return;
     }
-    // O_NONBLOCK is left out: a FIFO waits for its reader, as a shell's redirection does.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd_ = S_ISFIFO(info.st_mode) ? OpenFifo(target_, waiting)
+                                 : ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) Fail(std::string("cannot open: ") + std::strerror(errno));
   }
   // Written directly: a regular file behind standard output can still take a
@@ -244,8 +265,9 @@ void OutputFile::NameUnnamedFile() {
   if (temporary_.empty()) Fail(std::string("cannot replace: ") + std::strerror(errno));
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  OutputFile file(path);
+void WriteWholeFile(const std::string& path, std::string_view bytes,
+                    const std::function<void()>& waiting) {
+  OutputFile file(path, waiting);
   file.Write(bytes);
   file.Commit();
 }

@@ -9,6 +9,7 @@
 // A FIFO or a device is written directly, and so is standard output, "-".
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,8 +26,10 @@ class WriteError : public std::runtime_error {
 
 class OutputFile {
  public:
-  // Throws WriteError when the file cannot be written at all.
-  explicit OutputFile(std::string path);
+  // Throws WriteError when the file cannot be written at all. A FIFO opens
+  // once a program reads it, as a shell's redirection does; `waiting` runs
+  // first if none has come within a second, to say what the run waits for.
+  explicit OutputFile(std::string path, const std::function<void()>& waiting = {});
   // Without Commit the temporary file goes and the old file stays.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -62,8 +65,9 @@ class OutputFile {
   std::uint64_t start_ = 0;  // where the output began in a file written directly
 };
 
-// The whole file at once; throws WriteError.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// The whole file at once; throws WriteError. `waiting` as for OutputFile.
+void WriteWholeFile(const std::string& path, std::string_view bytes,
+                    const std::function<void()>& waiting = {});
 
 // Whether reading `input` and writing `output` would touch the same file
 // (device and inode, links followed); "-" is standard input and standard

@@ -46,7 +46,8 @@ std::string Header(std::uint32_t riffBytes, std::uint32_t dataBytes) {
 
 }  // namespace
 
-SoundRecorder::SoundRecorder(const std::string& path) : file_(path) {
+SoundRecorder::SoundRecorder(const std::string& path, const std::function<void()>& waiting)
+    : file_(path, waiting) {
   buffer_.reserve(kBufferSamples);
 }
 

@@ -4,6 +4,7 @@
 // The samples go to the file as the run goes, so a long run takes no memory.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ inline constexpr std::uint64_t kWavMaxSamples = (0xFFFFFFFFull - 36) / 2;
 
 class SoundRecorder {
  public:
-  // Throws files::WriteError when the file cannot be written.
-  explicit SoundRecorder(const std::string& path);
+  // Throws files::WriteError when the file cannot be written. `waiting` says
+  // that a FIFO waits for its reader (files::OutputFile).
+  explicit SoundRecorder(const std::string& path, const std::function<void()>& waiting = {});
 
   // The speaker changed. A failure is kept for Finish: the run goes on, and
   // the screen may belong to a frontend until then.

@@ -2,8 +2,10 @@
 
 #include <csignal>
 #include <exception>
+#include <iostream>
 
 #include "files/output_file.h"
+#include "files/printable_name.h"
 
 namespace host {
 
@@ -22,7 +24,10 @@ constexpr std::size_t kMostWaiting = 64;
 // An empty string when written, else the line that says why not.
 std::string WriteOne(const std::string& path, const std::string& bytes) {
   try {
-    files::WriteWholeFile(path, bytes);
+    files::WriteWholeFile(path, bytes, [&path] {
+      std::cerr << "picture-test: waiting for a program to read the FIFO "
+                << files::PrintableName(path) << "\n";
+    });
     return {};
   } catch (const std::exception& error) {
     return error.what();

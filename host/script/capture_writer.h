@@ -3,7 +3,7 @@
 // own, so that the run goes on while the disk takes the last one. Each file
 // is written whole (files::WriteWholeFile): flushed, then put in place. What
 // could not be written is handed back to the run's own thread to report, in
-// order; the writer never prints.
+// order; the writer itself says only that a FIFO waits for its reader.
 
 #include <condition_variable>
 #include <cstddef>

@@ -5,17 +5,20 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -489,6 +492,23 @@ TEST_F(PutConvertTest, PreviewFitsTheTerminalsWidthAndHeight) {
       EXPECT_EQ(std::u32string(c.width / 2, U' '), line.substr(c.width - c.width / 2)) << run.out;
     }
   }
+}
+
+// Like a shell's redirection, a FIFO is written once a program reads it; the
+// wait is said.
+TEST_F(PutConvertTest, AFifoWithNoReaderIsWaitedForAndSaidSo) {
+  WriteRamp("in.png", 40, 40);
+  ASSERT_EQ(0, ::mkfifo(PathOf("late.fifo").c_str(), 0600));
+  RunResult run;
+  std::thread convert([&] { run = Convert({"in.png", "late.fifo"}); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Read("err.txt").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string picture = Read("late.fifo");
+  convert.join();
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ("put-convert: waiting for a program to read the FIFO late.fifo\n", run.err);
+  EXPECT_GT(picture.size(), 0u);
 }
 
 TEST_F(PutConvertTest, OutputNeverCostsAFileOrTheImage) {

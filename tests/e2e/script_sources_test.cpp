@@ -1,6 +1,6 @@
 // Where a run's key script and start screen come from, and where its output
-// goes: scripts from files and standard input, FIFOs that are waited for
-// with a word on stderr, and standard output kept to one writer.
+// goes: scripts from files and standard input, FIFOs either way that are
+// waited for with a word on stderr, and standard output kept to one writer.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +71,40 @@ TEST_F(ScriptSourcesTest, AFifoWithNoWriterIsWaitedForAndSaidSo) {
   Write("screen.fifo", screen);
   run.join();
   EXPECT_EQ(DumpRow(Read("out.bin"), 1), std::string(80, '#'));
+}
+
+// Output to a FIFO waits for its reader, as a shell's redirection does, and
+// says so; a reader that comes late gets it all.
+TEST_F(ScriptSourcesTest, AFifoWithNoReaderIsWaitedForAndSaidSo) {
+  std::filesystem::copy_file(Sample("SPHERE.PUT"), dir / "SPHERE.PUT");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--sound=out.fifo", "--keys={Enter}", "SPHERE.PUT"},
+       "waiting for a program to read the sound from the FIFO out.fifo"},
+      {{"--keys={Enter}{text:out.fifo}", "SPHERE.PUT"},
+       "waiting for a program to read the FIFO out.fifo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::filesystem::path fifo = dir / "out.fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Write("stderr.txt", "");
+    int status = -1;
+    std::thread run([&] { status = Run(c.args); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Read("stderr.txt").empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(Read("stderr.txt"), "picture-test: " + c.line + "\n");
+    const std::string got = Read("out.fifo");  // the reader comes late
+    run.join();
+    EXPECT_EQ(status, 0) << Read("stderr.txt");
+    EXPECT_FALSE(got.empty());
+  }
 }
 
 }  // namespace
