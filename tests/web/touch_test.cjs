@@ -2,8 +2,9 @@
 // and keys lie under it; tapping Enter ends the run with its exit code
 // shown. A tap on the screen is the PC mouse's button (which the picture's
 // key wait does not read), not the desktop's catch of the pointer. An image's
-// settings wait behind a button of their own. A page with a mouse shows no
-// such keys, and the settings in the header.
+// settings wait behind a button of their own, and a link is shared through
+// the phone's share sheet. A page with a mouse shows no such keys, and the
+// settings in the header.
 'use strict';
 
 const assert = require('node:assert');
@@ -67,4 +68,25 @@ web.test(async (browser) => {
   await page.waitForFunction(() => new URL(location.href).searchParams.get('dither') === 'ordered');
   await tapCentre(page, '#image-settings-toggle');
   assert.ok(!(await shown(page, '#dither')), 'the settings do not go back');
+
+  // A phone shares the link through its share sheet; closing the sheet is no error.
+  await page.evaluateOnNewDocument(() => {
+    window.shared = [];
+    navigator.share = async (data) => {
+      window.shared.push(data.url);
+      if (window.shared.length > 1) throw new DOMException('closed', 'AbortError');
+    };
+  });
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  assert.strictEqual(await page.$eval('#copy-link', (button) => button.textContent), 'Share link');
+  await tapCentre(page, '#copy-link');
+  await page.waitForFunction(() => document.getElementById('copy-link').textContent ===
+    'Link shared');
+  assert.deepStrictEqual(await page.evaluate(() => window.shared), [page.url()]);
+  await page.waitForFunction(() => document.getElementById('copy-link').textContent ===
+    'Share link', { timeout: 5000 });
+  await tapCentre(page, '#copy-link');
+  await page.waitForFunction(() => window.shared.length === 2);
+  assert.strictEqual(await page.$eval('#status', (status) => status.className), '');
 });

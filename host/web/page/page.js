@@ -735,20 +735,38 @@
     field.remove();
     return copied;
   }
-  copyButton.addEventListener('click', async () => {
-    const link = location.href;
-    let copied = true;
+  // A phone shares a link through its own share sheet; elsewhere it is copied.
+  const shares = typeof navigator.share === 'function' && matchMedia('(pointer: coarse)').matches;
+  const linkLabel = shares ? 'Share link' : 'Copy link';
+  copyButton.textContent = linkLabel;
+  async function shareLink(link) {
+    try {
+      await navigator.share({ title: document.title, url: link });
+      return true;
+    } catch (error) {
+      // Closing the sheet is the user's choice, not a failure.
+      return error.name === 'AbortError' ? null : false;
+    }
+  }
+  async function copyLink(link) {
     try {
       await navigator.clipboard.writeText(link);
+      return true;
     } catch (error) {
-      copied = copyBySelection(link);
+      return copyBySelection(link);
     }
-    if (!copied) {
+  }
+  copyButton.addEventListener('click', async () => {
+    const link = location.href;
+    let done = shares ? await shareLink(link) : false;
+    if (done === null) return;
+    if (!done) done = await copyLink(link);
+    if (!done) {
       setStatus('The link could not be copied: copy it from the address bar.', true);
       return;
     }
-    copyButton.textContent = 'Link copied';
-    setTimeout(() => { copyButton.textContent = 'Copy link'; }, 2000);
+    copyButton.textContent = shares ? 'Link shared' : 'Link copied';
+    setTimeout(() => { copyButton.textContent = linkLabel; }, 2000);
   });
 
   let dragDepth = 0;
