@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs every fuzzer (or the ones named) for SECONDS each (default 60), starting
+# Runs every fuzzer (or the ones named) for SECONDS of processor time each
+# (default 60), so that a busy machine does not shorten a run, starting
 # from the seeds committed in tests/fuzz/seeds and the corpus earlier runs in
 # the same build grew (BUILD_DIR/fuzz-corpus), and prints for each how long it ran, how many
 # inputs it ran and at what rate, and the coverage it reached (edges, and
@@ -30,7 +31,13 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_su
 
 work=$build/fuzz-runs
 failed=0
-printf '%-20s %8s %10s %10s %8s %8s  %s\n' fuzzer seconds inputs inputs/s edges features result
+hz=$(getconf CLK_TCK)
+# Processor seconds of a process and the children it waited for.
+processor_seconds() {
+  awk -v hz="$hz" '{ print int(($14 + $15 + $16 + $17) / hz) }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+
+printf '%-20s %8s %8s %10s %10s %8s %8s  %s\n' fuzzer cpu-s wall-s inputs inputs/s edges features result
 for entry in $fuzzers; do
   fuzzer=${entry%%:*}
   max_len=${entry#*:}
@@ -50,8 +57,23 @@ for entry in $fuzzers; do
   log=$work/$fuzzer/log.txt
   start=$(date +%s)
   # The fuzzers that run the program work in a folder of their own under TMPDIR.
-  if TMPDIR=$work/$fuzzer/tmp "$binary" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -print_final_stats=1 \
-      -timeout=30 -artifact_prefix="$work/$fuzzer/" "$corpus" >"$log" 2>&1; then
+  # libFuzzer's own limit is wall time, a backstop here: once the processor
+  # time is spent, SIGUSR1 asks it to stop, which it does cleanly, with its
+  # final figures.
+  TMPDIR=$work/$fuzzer/tmp "$binary" -max_total_time=$((seconds * 4 + 60)) -max_len="$max_len" \
+    -len_control=0 -print_final_stats=1 -timeout=30 -artifact_prefix="$work/$fuzzer/" \
+    "$corpus" >"$log" 2>&1 &
+  pid=$!
+  cpu=0
+  while kill -0 "$pid" 2>/dev/null; do
+    cpu=$(processor_seconds "$pid")
+    if [ "$cpu" -ge "$seconds" ]; then
+      kill -USR1 "$pid" 2>/dev/null || true
+      break
+    fi
+    sleep 1
+  done
+  if wait "$pid"; then
     result=clean
   else
     result="FAILED (see $log)"
@@ -62,7 +84,7 @@ for entry in $fuzzers; do
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   features=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
-  printf '%-20s %8s %10s %10s %8s %8s  %s\n' "$fuzzer" "$ran" "${inputs:--}" "${rate:--}" \
+  printf '%-20s %8s %8s %10s %10s %8s %8s  %s\n' "$fuzzer" "$cpu" "$ran" "${inputs:--}" "${rate:--}" \
     "${edges:--}" "${features:--}" "$result"
 done
 exit $failed
