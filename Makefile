@@ -7,7 +7,7 @@
 #               runs every fuzzer briefly (FUZZ_CI_SECONDS each), every test,
 #               and every test once more under ASan+UBSan
 # make bench    builds the tests and the page, then runs every benchmark (bench/run_all.sh)
-# make fuzz     builds the fuzzers with clang and runs each for FUZZ_SECONDS
+# make fuzz     builds the fuzzers with clang and runs each for FUZZ_SECONDS of processor time
 # make web      the program as a web page (see below)
 # make package  a .deb of the programs in $(BUILD)
 #
