@@ -37,7 +37,6 @@ std::string WriteOne(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 CaptureWriter::~CaptureWriter() {
-  Finish();
   if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
@@ -85,7 +84,7 @@ void CaptureWriter::WriteInTurn() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;
+    if (waiting_.empty()) return;  // stopping, with nothing left to write
     auto [path, bytes] = std::move(waiting_.front());
     waiting_.pop_front();
     writing_ = true;

@@ -4,8 +4,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/render/screen_png.h"
 #include "host/script/screen_capture.h"
-#include "host/script/snapshot_actions.h"
+#include "host/script/vga_state.h"
 
 namespace host {
 
@@ -57,8 +58,10 @@ void ScriptPlayer::RunCapture(platform::Machine& machine, const ScriptStep& step
       WriteCapture(step.path, ScreenText(machine));
       break;
     case Kind::Shot:
+      WriteCapture(step.path, EncodeScreenPng(machine.video, machine.clock.Microseconds(), dots_));
+      break;
     case Kind::Vga:
-      WriteCapture(step.path, Snapshot(machine, step, dots_));
+      WriteCapture(step.path, VgaStateJson(machine.video));
       break;
     case Kind::Type:
       for (const auto& key : step.keys) machine.keyboard.Push(key);

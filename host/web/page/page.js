@@ -739,15 +739,6 @@
   const shares = typeof navigator.share === 'function' && matchMedia('(pointer: coarse)').matches;
   const linkLabel = shares ? 'Share link' : 'Copy link';
   copyButton.textContent = linkLabel;
-  async function shareLink(link) {
-    try {
-      await navigator.share({ title: document.title, url: link });
-      return true;
-    } catch (error) {
-      // Closing the sheet is the user's choice, not a failure.
-      return error.name === 'AbortError' ? null : false;
-    }
-  }
   async function copyLink(link) {
     try {
       await navigator.clipboard.writeText(link);
@@ -756,17 +747,28 @@
       return copyBySelection(link);
     }
   }
+  function sayDone(text) {
+    copyButton.textContent = text;
+    setTimeout(() => { copyButton.textContent = linkLabel; }, 2000);
+  }
   copyButton.addEventListener('click', async () => {
     const link = location.href;
-    let done = shares ? await shareLink(link) : false;
-    if (done === null) return;
-    if (!done) done = await copyLink(link);
-    if (!done) {
-      setStatus('The link could not be copied: copy it from the address bar.', true);
-      return;
+    if (shares) {
+      try {
+        await navigator.share({ title: document.title, url: link });
+        sayDone('Link shared');
+        return;
+      } catch (error) {
+        // Closing the sheet is the user's choice, not a failure; any other
+        // failure falls back to copying.
+        if (error.name === 'AbortError') return;
+      }
     }
-    copyButton.textContent = shares ? 'Link shared' : 'Link copied';
-    setTimeout(() => { copyButton.textContent = linkLabel; }, 2000);
+    if (await copyLink(link)) {
+      sayDone('Link copied');
+    } else {
+      setStatus('The link could not be copied: copy it from the address bar.', true);
+    }
   });
 
   let dragDepth = 0;
