@@ -26,6 +26,16 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Why a file cannot be made in the folder of target, from the errno of the
+// attempt: a missing folder is the commonest mistake, and strerror's words
+// do not say which folder.
+std::string FolderFault(const std::string& target, int error) {
+  const std::string folder = PrintableName(FolderOf(target));
+  if (error == ENOENT) return "its folder " + folder + " does not exist";
+  if (error == ENOTDIR) return folder + " is not a folder";
+  return std::string("cannot create a file in its folder: ") + std::strerror(error);
+}
+
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -125,6 +135,7 @@ OutputFile::OutputFile(std::string path, const std::function<void()>& waiting)
     if (target_.empty()) Fail(std::string("cannot follow the link: ") + std::strerror(errno));
     struct stat info {};
     if (::stat(target_.c_str(), &info) != 0) {
+      if (errno == ENOTDIR) Fail(FolderFault(target_, errno));
       if (errno != ENOENT) Fail(std::string("cannot write: ") + std::strerror(errno));
       OpenReplacement(target_, nullptr);
       return;
@@ -182,7 +193,7 @@ void OutputFile::OpenNamedTemporary(const std::string& target) {
     return fd_ >= 0;
   });
   if (temporary_.empty()) {
-    Fail(std::string("cannot create a temporary file in its folder: ") + std::strerror(errno));
+    Fail(FolderFault(target, errno));
   }
 }
 

@@ -77,6 +77,10 @@ void RealTimeFrontend::EndAsBreak() {
   platform::Halt(kBreakExitCode);
 }
 
+void RealTimeFrontend::ReportScriptFailuresTo(ScriptPlayer::Reporter reporter) {
+  if (player_) player_->ReportTo(std::move(reporter));
+}
+
 void RealTimeFrontend::ProgramEnded(platform::Machine& machine) {
   if (player_) player_->ProgramEnded(machine);
   Present(machine);

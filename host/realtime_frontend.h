@@ -33,6 +33,10 @@ class RealTimeFrontend : public platform::Frontend {
   // The program has ended and its final screen was shown.
   virtual void Finish(platform::Machine& /*machine*/) {}
 
+  // Sends the lines of the script's failed actions to reporter; an empty
+  // one restores stderr.
+  void ReportScriptFailuresTo(ScriptPlayer::Reporter reporter);
+
   // Ends the program as a break would: its exit procedures still run, exit
   // code 255. Only the first call ends it; later ones return.
   void EndAsBreak();

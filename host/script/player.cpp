@@ -83,7 +83,11 @@ void ScriptPlayer::WaitForCaptures() {
 }
 
 void ScriptPlayer::ReportFailure(const std::string& what) {
-  std::cerr << "picture-test: " << what << "\n";
+  if (reporter_) {
+    reporter_(what);
+  } else {
+    std::cerr << "picture-test: " << what << "\n";
+  }
   if (status_ != nullptr) ++status_->failedActions;
 }
 

@@ -3,6 +3,7 @@
 // player when the program asks for input and when emulated time has moved.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,16 +22,22 @@ struct ScriptStatus {
 
 class ScriptPlayer {
  public:
+  // Where a failed action's line goes (without the program's name).
+  using Reporter = std::function<void(const std::string& what)>;
+
   // Shots are drawn with cells `dots` pixels wide. Captures are written
   // behind the run, in order (CaptureWriter). A failed action (a capture that
-  // cannot be written) is reported on stderr and counted in status; the run
-  // goes on.
+  // cannot be written) is reported, on stderr unless ReportTo says otherwise,
+  // and counted in status; the run goes on.
   explicit ScriptPlayer(std::vector<ScriptStep> steps, int dots = 9,
                         ScriptStatus* status = nullptr);
   // Waits for the captures still being written.
   ~ScriptPlayer();
   ScriptPlayer(ScriptPlayer&&) = default;
   ScriptPlayer& operator=(ScriptPlayer&&) = default;
+
+  // Sends the lines of failed actions to reporter; an empty one restores stderr.
+  void ReportTo(Reporter reporter) { reporter_ = std::move(reporter); }
 
   // True while a key or mouse step is still to come. Actions after the last
   // one wait for the end of the program, so a script can capture the screen
@@ -69,6 +76,7 @@ class ScriptPlayer {
   std::size_t next_ = 0;
   std::size_t inputEnd_ = 0;  // one past the last key or mouse step
   bool busy_ = false;
+  Reporter reporter_;
   std::unique_ptr<CaptureWriter> writer_;  // made for the first capture
 };
 

@@ -127,9 +127,14 @@ class TerminalFrontend final : public RealTimeFrontend {
     pixels_ = MakePixelLayer(options, decoder_, typedAhead_);
     escapeHeld_ = decoder_.Waiting();
     escapeSince_ = std::chrono::steady_clock::now();
+    ReportScriptFailuresTo([this](const std::string& what) { Say(what); });
   }
 
-  ~TerminalFrontend() override { GiveBack(); }
+  ~TerminalFrontend() override {
+    GiveBack();
+    // The player outlives this part of the frontend.
+    ReportScriptFailuresTo({});
+  }
 
   void WaitForInput(platform::Machine& machine) override;
   std::chrono::milliseconds IdleWait(const platform::Machine& machine) const;
@@ -155,9 +160,14 @@ class TerminalFrontend final : public RealTimeFrontend {
   void Draw(const platform::Machine& machine);
   void DrawScreen(const platform::Machine& machine, TerminalScreen& screen, const Viewport& view,
                   int terminalRows, TerminalCursor cursor);
+  // A line for the user. While the program has the screen it would be drawn
+  // over, and go with the alternate screen: it is said once the shell's
+  // screen is back.
+  void Say(const std::string& what);
   void GiveBack();
 
   TerminalSession session_;
+  std::vector<std::string> held_;  // lines to say once the screen is given back
   KeyDecoder decoder_;
   std::vector<TerminalKey> keys_;
   // Keys typed while the terminal was asked what it can show, for the first pump.
@@ -351,9 +361,16 @@ void TerminalFrontend::GiveBack() {
   if (!session_.Active()) return;
   if (pixels_) TerminalSession::Write(pixels_->Remove());
   session_.Leave();
-  // Said once the screen is the shell's again, where it can be read.
-  if (sound_ && !sound_->Failure().empty()) {
-    std::fprintf(stderr, "picture-test: %s\n", sound_->Failure().c_str());
+  for (const std::string& what : held_) Say(what);
+  held_.clear();
+  if (sound_ && !sound_->Failure().empty()) Say(sound_->Failure());
+}
+
+void TerminalFrontend::Say(const std::string& what) {
+  if (session_.Active()) {
+    held_.push_back(what);
+  } else {
+    std::fprintf(stderr, "picture-test: %s\n", what.c_str());
   }
 }
 

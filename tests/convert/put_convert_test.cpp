@@ -366,7 +366,8 @@ TEST_F(PutConvertTest, BadInputFailsWithOneLineAndLeavesTheOldPictureAlone) {
       {"missing.png", "OLD.PUT", "missing.png: cannot open: No such file or directory"},
       // Names are printed with their control characters made visible.
       {"\x1b[31mred.png", "OLD.PUT", "\\e[31mred.png: cannot open: No such file or directory"},
-      {"good.png", "no-such-folder/OUT.PUT", "no-such-folder/OUT.PUT: cannot create"},
+      {"good.png", "no-such-folder/OUT.PUT",
+       "no-such-folder/OUT.PUT: its folder no-such-folder does not exist"},
   };
   const std::vector<std::string> before = Files();
   for (const Case& c : cases) {

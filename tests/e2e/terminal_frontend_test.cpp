@@ -175,6 +175,17 @@ TEST_F(TerminalFrontendTest, SigtermEndsTheRunAsABreakAndGivesTheTerminalBack) {
   ExpectTerminalGivenBack();
 }
 
+// Said while the program had the screen, the line would go with the
+// alternate screen, leaving only the exit status.
+TEST_F(TerminalFrontendTest, AFailedCaptureIsSaidOnceTheScreenIsBack) {
+  Start("--display=terminal --keys='{shot:missing/a.png}{Enter}'");
+  EXPECT_EQ(WaitForStatus(), 2);
+  ExpectTerminalGivenBack();
+  EXPECT_NE(Capture().find("picture-test: missing/a.png: its folder missing does not exist"),
+            std::string::npos)
+      << Capture();
+}
+
 TEST_F(TerminalFrontendTest, AnAlertRingsTheTerminalsBellOnceWithoutASoundDevice) {
   // A remote login: the machine's sound device is not the user's. The
   // program waits for "go" while tmux starts copying what it writes.

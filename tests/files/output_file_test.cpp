@@ -91,6 +91,29 @@ TEST_F(OutputFileTest, AReplacementIsNotInTheFolderUntilItIsInPlace) {
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"fresh.png", "shot.png"}));
 }
 
+// A missing folder is the commonest mistake in naming a capture: the line
+// names the folder, in place of the system's "No such file or directory".
+TEST_F(OutputFileTest, AFolderThatCannotTakeTheFileIsNamed) {
+  std::ofstream(dir_ / "notes.txt") << "a file";
+  const std::string missing = (dir_ / "missing").string();
+  const std::string notes = (dir_ / "notes.txt").string();
+  const struct {
+    std::string path;
+    std::string line;
+  } cases[] = {
+      {missing + "/shot.png", missing + "/shot.png: its folder " + missing + " does not exist"},
+      {notes + "/shot.png", notes + "/shot.png: " + notes + " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    try {
+      files::WriteWholeFile(c.path, "bytes");
+      ADD_FAILURE() << c.path << " was written";
+    } catch (const files::WriteError& error) {
+      EXPECT_EQ(error.what(), c.line);
+    }
+  }
+}
+
 TEST_F(OutputFileTest, AReplacementKeepsTheSetgidBit) {
   const fs::path shared = dir_ / "group.wav";
   std::ofstream(shared) << "old";
