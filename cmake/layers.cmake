@@ -7,7 +7,7 @@
 # check refuses sources in a folder that is in no layer.
 set(PT_LAYERS
   "files:"
-  "cli:"
+  "cli: files"
   "platform:"
   "picture: platform"
   "input: picture"

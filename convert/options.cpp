@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/option_errors.h"
+#include "files/printable_name.h"
 
 namespace put_convert {
 
@@ -91,6 +92,9 @@ ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
   std::string cells, dither, preview, invert;
   AddOptions(app, options, cells, dither, preview, invert);
   app.footer("Without OUTPUT, --preview only shows the picture.");
+  if (const auto name = cli::OptionWithEmptyValue(app, argc, argv)) {
+    return Refuse(cli::EmptyValueLine(*name, kProgram));
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -106,7 +110,7 @@ ParsedOptions ParseConvertOptions(int argc, const char* const* argv) {
   if (!cells.empty()) {
     options.fit.cells = ParseCellBox(cells);
     if (!options.fit.cells)
-      return Refuse("--cells takes COLSxROWS, such as 20x10, not " + cells +
+      return Refuse("--cells takes COLSxROWS, such as 20x10, not " + files::PrintableName(cells) +
                     "; see put-convert --help");
     if (const std::string problem = CheckCellBox(*options.fit.cells); !problem.empty()) {
       return Refuse(problem);

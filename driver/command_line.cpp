@@ -10,6 +10,7 @@
 
 #include "cli/option_errors.h"
 #include "driver/key_script_file.h"
+#include "files/printable_name.h"
 #include "host/script/key_script.h"
 
 namespace driver {
@@ -52,30 +53,6 @@ std::optional<StartDate> ParseDate(const std::string& text) {
   // The emulated DOS keeps dates from 1980 to 2099 only.
   if (!ymd.ok() || y < 1980 || y > 2099) return std::nullopt;
   return StartDate{y, m, d};
-}
-
-// The first option given an empty value, as `--sound=` or `--sound ""`. The
-// parser would take the argument after `--sound=` as its value, and write the
-// sound over the picture named there.
-std::optional<std::string> OptionWithEmptyValue(const CLI::App& app, int argc,
-                                                const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") break;
-    if (!arg.starts_with("--")) continue;
-    const std::size_t equals = arg.find('=');
-    const std::string name(arg.substr(0, equals));
-    const CLI::Option* option = app.get_option_no_throw(name);
-    if (option == nullptr || option->get_expected_min() == 0) continue;
-    if (equals != std::string_view::npos) {
-      if (equals + 1 == arg.size()) return name;
-    } else if (i + 1 < argc) {
-      const std::string_view value = argv[i + 1];
-      if (value.empty()) return name;
-      if (!value.starts_with("-")) ++i;
-    }
-  }
-  return std::nullopt;
 }
 
 // Whether --version stands among the options. It is answered before the
@@ -207,10 +184,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.add_option("ARGUMENTS", options.arguments, "[PICTURE.PUT] or Set|Demo FILE");
   app.footer(HelpFooter());
 
-  if (const auto name = OptionWithEmptyValue(app, argc, argv)) {
-    std::cerr << "picture-test: " << *name
-              << " needs a value; it was given an empty one; see "
-                 "picture-test --help\n";
+  if (const auto name = cli::OptionWithEmptyValue(app, argc, argv)) {
+    std::cerr << "picture-test: " << cli::EmptyValueLine(*name, "picture-test") << "\n";
     return {std::nullopt, 2};
   }
   try {
@@ -253,8 +228,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   if (!date.empty()) {
     options.date = ParseDate(date);
     if (!options.date) {
-      std::cerr << "picture-test: --date takes a date YYYY-MM-DD from 1980 to 2099, not " << date
-                << "; see picture-test --help\n";
+      std::cerr << "picture-test: --date takes a date YYYY-MM-DD from 1980 to 2099, not "
+                << files::PrintableName(date) << "; see picture-test --help\n";
       return {std::nullopt, 2};
     }
   }

@@ -31,7 +31,11 @@ std::string FolderOf(const std::string& path) {
 // do not say which folder.
 std::string FolderFault(const std::string& target, int error) {
   const std::string folder = PrintableName(FolderOf(target));
-  if (error == ENOENT) return "its folder " + folder + " does not exist";
+  // Some file systems (/proc) answer ENOENT for a file they do not make.
+  struct stat info {};
+  if (error == ENOENT && ::stat(FolderOf(target).c_str(), &info) != 0) {
+    return "its folder " + folder + " does not exist";
+  }
   if (error == ENOTDIR) return folder + " is not a folder";
   return std::string("cannot create a file in its folder: ") + std::strerror(error);
 }

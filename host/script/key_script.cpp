@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/printable_name.h"
 #include "platform/cp866.h"
 #include "platform/pc_keyboard.h"
 
@@ -14,6 +15,12 @@ namespace {
 
 using platform::KeyForCharacter;
 using platform::KeyStroke;
+
+// A token as an error quotes it: a script may come from a file, and its
+// control characters would steer the terminal.
+std::string Quoted(std::string_view token) {
+  return "{" + files::PrintableName(token) + "}";
+}
 
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -67,12 +74,12 @@ std::uint64_t ParseMilliseconds(std::string_view text, std::string_view token) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-    throw KeyScriptError("bad number in key script token {" + std::string(token) + "}");
+    throw KeyScriptError("bad number in key script token " + Quoted(token));
   }
   // Times are kept in microseconds; a thousand years is plenty.
   constexpr std::uint64_t kLongest = 1000ull * 365 * 24 * 3600 * 1000;
   if (value > kLongest) {
-    throw KeyScriptError("time too long in key script token {" + std::string(token) + "}");
+    throw KeyScriptError("time too long in key script token " + Quoted(token));
   }
   return value;
 }
@@ -81,7 +88,7 @@ int ParseInt(std::string_view text, std::string_view token) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-    throw KeyScriptError("bad number in key script token {" + std::string(token) + "}");
+    throw KeyScriptError("bad number in key script token " + Quoted(token));
   }
   return value;
 }
@@ -114,8 +121,7 @@ ScriptStep ParseToken(std::string_view token) {
     }
     if (SameName(name, "dump") || SameName(name, "text") || SameName(name, "shot") ||
         SameName(name, "vga")) {
-      if (arg.empty())
-        throw KeyScriptError("missing path in key script token {" + std::string(token) + "}");
+      if (arg.empty()) throw KeyScriptError("missing path in key script token " + Quoted(token));
       step.kind = SameName(name, "dump")   ? Kind::Dump
                   : SameName(name, "text") ? Kind::Text
                   : SameName(name, "shot") ? Kind::Shot
@@ -131,7 +137,7 @@ ScriptStep ParseToken(std::string_view token) {
     if (SameName(name, "move")) {
       const std::size_t comma = arg.find(',');
       if (comma == std::string_view::npos)
-        throw KeyScriptError("key script token {" + std::string(token) + "} needs DX,DY");
+        throw KeyScriptError("key script token " + Quoted(token) + " needs DX,DY");
       step.kind = Kind::Move;
       step.dx = ParseInt(arg.substr(0, comma), token);
       step.dy = ParseInt(arg.substr(comma + 1), token);
@@ -147,9 +153,8 @@ ScriptStep ParseToken(std::string_view token) {
     step.key = *key;
     return step;
   }
-  throw KeyScriptError("unknown key script token {" + std::string(token) +
-                       "}; key names (in any case): " + KeyNames() +
-                       "; actions: " + std::string(kActionNames));
+  throw KeyScriptError("unknown key script token " + Quoted(token) + "; key names (in any case): " +
+                       KeyNames() + "; actions: " + std::string(kActionNames));
 }
 
 ScriptStep KeyStep(KeyStroke key) {
@@ -178,7 +183,14 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
     if (script[pos] == '{') {
       const std::size_t close = script.find('}', pos);
       if (close == std::string_view::npos) {
-        throw KeyScriptError("unclosed key script token " + std::string(script.substr(pos)));
+        throw KeyScriptError("unclosed key script token " +
+                             files::PrintableName(script.substr(pos)));
+      }
+      // {shot:a.png{Enter} is a } forgotten, not a file named "a.png{Enter".
+      if (const std::size_t open = script.find('{', pos + 1); open < close) {
+        throw KeyScriptError("unclosed key script token " +
+                             files::PrintableName(script.substr(pos, open - pos)) +
+                             " (a } is missing before the next {)");
       }
       steps.push_back(ParseToken(script.substr(pos + 1, close - pos - 1)));
       pos = close + 1;

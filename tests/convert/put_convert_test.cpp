@@ -318,6 +318,11 @@ TEST_F(PutConvertTest, OptionErrorsNameWhatTheOptionTakes) {
       {{"--gamma=0", "in.png", "OUT.PUT"}, "--gamma takes a number from 0.1 to 10, not 0"},
       {{"in.png", "--width"}, "--width needs a value: a width in pixels, 1 to 536"},
       {{"--cells=20", "in.png", "OUT.PUT"}, "--cells takes COLSxROWS, such as 20x10, not 20"},
+      {{"--width=abc", "in.png", "OUT.PUT"}, "--width takes a width in pixels, 1 to 536, not abc"},
+      // Not the image's name taken for the width.
+      {{"--width=", "in.png", "OUT.PUT"}, "--width needs a value; it was given an empty one"},
+      {{"--cells=\x1b[2J", "in.png", "OUT.PUT"},
+       "--cells takes COLSxROWS, such as 20x10, not \\e[2J"},
   };
   for (const auto& [args, line] : cases) {
     const RunResult run = Convert(args);

@@ -86,6 +86,10 @@ TEST_F(FirstMistakesTest, OptionErrorsNameWhatTheOptionTakes) {
       {{"--dots", "7"}, "--dots takes 8 or 9, not 7"},
       {{"--scale=0"}, "--scale takes a whole number from 1 to 16, or fit, not 0"},
       {{"--date=2100-01-01"}, "--date takes a date YYYY-MM-DD from 1980 to 2099, not 2100-01-01"},
+      // What was typed is quoted with its control characters made visible.
+      {{"--date=\x1b[31m"}, "--date takes a date YYYY-MM-DD from 1980 to 2099, not \\e[31m"},
+      {{"--dots=\x1b[31m"}, "--dots takes 8 or 9, not \\e[31m"},
+      {{"--x\x1b[31m"}, "unknown option --x\\e[31m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -136,4 +136,27 @@ TEST(KeyScriptTest, BadTokensAreNamed) {
   }
 }
 
+// A } forgotten before the next token would otherwise name a file after
+// the rest of the script; a script's control characters, quoted raw, would
+// steer the terminal that shows the error.
+TEST(KeyScriptTest, ErrorsQuoteTheScriptPlainly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{shot:a.png{Enter}",
+       "unclosed key script token {shot:a.png (a } is missing before the next {)"},
+      {"{wait:\x1b[31m}", "bad number in key script token {wait:\\e[31m}"},
+      {"x{\x1b]0;x\x07", "unclosed key script token {\\e]0;x\\x07"},
+      {"{\x9b"
+       "31m}",
+       "unknown key script token {\\x9B31m}"},
+  };
+  for (const auto& [script, line] : cases) {
+    try {
+      ParseKeyScript(script);
+      ADD_FAILURE() << script;
+    } catch (const host::KeyScriptError& error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, std::string(line).size()), line);
+    }
+  }
+}
+
 }  // namespace
