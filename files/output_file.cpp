@@ -30,13 +30,13 @@ std::string FolderOf(const std::string& path) {
 // attempt: a missing folder is the commonest mistake, and strerror's words
 // do not say which folder.
 std::string FolderFault(const std::string& target, int error) {
-  const std::string folder = PrintableName(FolderOf(target));
+  const std::string folder = FolderOf(target);
   // Some file systems (/proc) answer ENOENT for a file they do not make.
   struct stat info {};
-  if (error == ENOENT && ::stat(FolderOf(target).c_str(), &info) != 0) {
-    return "its folder " + folder + " does not exist";
+  if (error == ENOENT && ::stat(folder.c_str(), &info) != 0) {
+    return "its folder " + PrintableName(folder) + " does not exist";
   }
-  if (error == ENOTDIR) return folder + " is not a folder";
+  if (error == ENOTDIR) return PrintableName(folder) + " is not a folder";
   return std::string("cannot create a file in its folder: ") + std::strerror(error);
 }
 

@@ -186,13 +186,14 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
         throw KeyScriptError("unclosed key script token " +
                              files::PrintableName(script.substr(pos)));
       }
+      const std::string_view token = script.substr(pos + 1, close - pos - 1);
       // {shot:a.png{Enter} is a } forgotten, not a file named "a.png{Enter".
-      if (const std::size_t open = script.find('{', pos + 1); open < close) {
+      if (const std::size_t open = token.find('{'); open != std::string_view::npos) {
         throw KeyScriptError("unclosed key script token " +
-                             files::PrintableName(script.substr(pos, open - pos)) +
+                             files::PrintableName(script.substr(pos, open + 1)) +
                              " (a } is missing before the next {)");
       }
-      steps.push_back(ParseToken(script.substr(pos + 1, close - pos - 1)));
+      steps.push_back(ParseToken(token));
       pos = close + 1;
       continue;
     }
